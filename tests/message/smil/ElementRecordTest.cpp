@@ -378,6 +378,7 @@ TEST(ElementClipboardBlock, CorruptionSweepNeverReadsOutside)
 {
     const QByteArray good = ElementClipboardBlock::Build(*SamplePage(), 7, QStringLiteral("/tmp/zintro"));
     std::mt19937 random(20261219);  // fixed: a failure must reproduce
+    int accepted = 0;
     for (int round = 0; round < 4000; ++round) {
         QByteArray block = good;
         if (round % 4 == 0) {
@@ -388,15 +389,19 @@ TEST(ElementClipboardBlock, CorruptionSweepNeverReadsOutside)
                 block[static_cast<qsizetype>(random() % static_cast<std::uint32_t>(block.size()))] = static_cast<char>(random());
         }
         // A detached copy, so that the sanitizers see any read past the end.
-        Bytes bytes(static_cast<std::size_t>(block.size()));
-        std::memcpy(bytes.data(), block.constData(), bytes.size());
+        const auto* first = reinterpret_cast<const std::byte*>(block.constData());
+        const Bytes bytes(first, first + block.size());
         const auto contents = ElementClipboardBlock::Read(QByteArrayView(reinterpret_cast<const char*>(bytes.data()),
                                                                           static_cast<qsizetype>(bytes.size())));
         if (!contents)
             continue;
+        ++accepted;
         // Whatever is accepted must be a well-formed record that writes back to the same bytes.
         const auto record = ElementClipboardBlock::Record(block);
         ASSERT_TRUE(record.has_value());
         EXPECT_EQ(RecordOf(*contents->element), Bytes(record->begin(), record->end())) << "round " << round;
     }
+    // Flips inside string characters keep a block valid; both outcomes must have been tried.
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 4000);
 }
