@@ -2,6 +2,7 @@
 #include "platform/suite/RtlHelper.h"
 
 #include "platform/resources/ResourceModule.h"
+#include "platform/suite/RegistryAccess.h"
 
 #include <array>
 #include <utility>
@@ -30,6 +31,13 @@ std::uint16_t CRTLHelper::langIdFromName(const QString& name)
         if (name.compare(QLatin1String(code), Qt::CaseInsensitive) == 0)
             return id;
     return 0;
+}
+
+std::uint16_t CRTLHelper::GetLangID(const RegistryAccess& registry, Hive hive, const QString& key,
+                                   const QString& valueName)
+{
+    const auto name = registry.readString(hive, key, valueName);
+    return name ? langIdFromName(*name) : 0;
 }
 
 bool CRTLHelper::IsRTL(std::uint16_t langId)

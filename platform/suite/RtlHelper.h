@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <optional>
 
+class RegistryAccess;
 class ResourceModule;
+enum class Hive;
 
 // Languages by Windows language id (primary language in the low ten bits).
 class CRTLHelper {
@@ -16,6 +18,9 @@ public:
     // The language id of a language name as the suite stores it ("ENG", "ARA", ...) or of a
     // decimal id ("1033"); 0 for a name it does not know.
     static std::uint16_t langIdFromName(const QString& name);
+    // The language id named by a string value of the registry; 0 when there is none.
+    static std::uint16_t GetLangID(const RegistryAccess& registry, Hive hive, const QString& key,
+                                   const QString& valueName);
     // Whether the language is written right to left.
     static bool IsRTL(std::uint16_t langId);
     // Dialog template `id` of `module`, mirrored when `mirror` is set; nullopt when the module
