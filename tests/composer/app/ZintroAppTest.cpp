@@ -6,7 +6,7 @@
 #include "platform/suite/AboutBox.h"
 #include "platform/suite/DialogBuilder.h"
 #include "platform/suite/MessageBox.h"
-#include "tests/composer/app/FakeRegistry.h"
+#include "tests/platform/suite/FakeRegistry.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>

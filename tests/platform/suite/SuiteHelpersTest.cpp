@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/suite/InfoReader.h"
 #include "platform/suite/RtlHelper.h"
+#include "platform/suite/SuiteSetup.h"
 #include "platform/suite/TitleBarHelper.h"
 
+#include "tests/platform/suite/FakeRegistry.h"
 #include "tests/platform/suite/SuiteFixture.h"
 
 #include <QWidget>
@@ -42,6 +45,42 @@ TEST(RtlHelperTest, FlipDialogMirrorsOnlyWhenAsked)
     EXPECT_TRUE(mirrored->rightToLeft);
     EXPECT_FALSE(CRTLHelper::FlipDialog(&module, 8, true));
     EXPECT_FALSE(CRTLHelper::FlipDialog(nullptr, 7, true));
+}
+
+TEST(SuiteSetupTest, WrittenInstallationIsFoundByTheReader)
+{
+    FakeRegistry registry;
+    CORBL2InfoReader before(registry);
+    EXPECT_FALSE(before.ReadORBL());
+    EXPECT_EQ(before.GetUIManufacturer().status, CORBL2InfoReader::Status::NotInstalled);
+
+    SuiteInstallation installation;
+    installation.language = QStringLiteral("HEB");
+    installation.helpPath = QStringLiteral("/opt/help");
+    ASSERT_TRUE(writeSuiteInstallation(registry, installation));
+    CORBL2InfoReader reader(registry);
+    ASSERT_TRUE(reader.ReadORBL());
+    const auto manufacturer = reader.GetUIManufacturer();
+    EXPECT_EQ(manufacturer.status, CORBL2InfoReader::Status::Ok);
+    EXPECT_EQ(manufacturer.name, u"Kavex");
+    const QString suite = suiteinfo::suiteKey(manufacturer.name);
+    EXPECT_TRUE(CRTLHelper::IsRTL(CRTLHelper::GetLangID(registry, Hive::LocalMachine, suite,
+                                                        QStringLiteral("Current Language"))));
+    EXPECT_EQ(registry.readString(Hive::LocalMachine, QStringLiteral("SOFTWARE\\Kavex"),
+                                  QStringLiteral("CommonHelpPath")),
+              QStringLiteral("/opt/help"));
+
+    installation.resource = QStringLiteral("../x");
+    EXPECT_FALSE(writeSuiteInstallation(registry, installation));
+}
+
+TEST(SuiteSetupTest, NamesThatCannotGoIntoPaths)
+{
+    for (const char* bad : {"", "..", ".", "a\\b", "a/b", "a\nb", "x%sy",
+                            "12345678901234567890123456789012345678901234567890123456789012345"})
+        EXPECT_FALSE(suiteinfo::isSafeName(QString::fromLatin1(bad))) << bad;
+    for (const char* good : {"Kavex", "Kavex Mobile", "ENG", "v1.2_b-3"})
+        EXPECT_TRUE(suiteinfo::isSafeName(QString::fromLatin1(good))) << good;
 }
 
 TEST(TitleBarHelperTest, ShowsTheSwitchedOnParts)

@@ -4,6 +4,7 @@
 #include "platform/suite/RegistryAccess.h"
 
 #include <map>
+#include <vector>
 #include <tuple>
 
 // An in-memory registry: string values by hive, key and value name.
