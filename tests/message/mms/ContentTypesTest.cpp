@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message/mms/ContentTypes.h"
 
+#include "SampleMessage.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message/mms/MMSHeader.h"
 
+#include "SampleMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>

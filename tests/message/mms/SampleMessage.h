@@ -5,8 +5,16 @@
 #include "message/mms/MultipartContainer.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <initializer_list>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace mmstest {
 
