@@ -5,7 +5,10 @@
 #include "message/mms/internal/WspContentType.h"
 #include "message/text/CodePages.h"
 
+#include <QIODevice>
+
 #include <array>
+#include <cerrno>
 
 namespace mms::internal {
 
@@ -157,23 +160,39 @@ CodecResult decodeMultipart(ByteView body, CMultipartContainer& container)
     return CodecResult::Success;
 }
 
-bool encodeMultipart(const CMultipartContainer& container, QByteArray& out)
+CodecResult writeMultipart(const CMultipartContainer& container, QIODevice& out)
 {
-    appendUintvar(out, static_cast<std::uint32_t>(container.GetCount()));
+    QByteArray count;
+    appendUintvar(count, static_cast<std::uint32_t>(container.GetCount()));
+    if (!writeAll(out, count))
+        return lastWriteError();
     int index = 0;
     while (const CMultipartFile* part = container.GetNext(index)) {
+        QByteArray headers;
         const QByteArray typeHeader = part->GetContentTypeHeader();
         const QByteArray locationHeader = part->GetContentLocationHeader();
         const qsizetype headerLength = typeHeader.size() + locationHeader.size();
         if (!fitsUintvar(headerLength) || !fitsUintvar(part->GetData().size()))
-            return false;
-        appendUintvar(out, static_cast<std::uint32_t>(headerLength));
-        appendUintvar(out, static_cast<std::uint32_t>(part->GetData().size()));
-        out.append(typeHeader);
-        out.append(locationHeader);
-        out.append(part->GetData());
+            return CodecResult::PartNotStored;
+        appendUintvar(headers, static_cast<std::uint32_t>(headerLength));
+        appendUintvar(headers, static_cast<std::uint32_t>(part->GetData().size()));
+        headers.append(typeHeader);
+        headers.append(locationHeader);
+        if (!writeAll(out, headers) || !writeAll(out, part->GetData()))
+            return lastWriteError();
     }
-    return true;
+    return CodecResult::Success;
+}
+
+bool writeAll(QIODevice& out, const QByteArray& bytes)
+{
+    errno = 0;
+    return out.write(bytes) == bytes.size();
+}
+
+CodecResult lastWriteError()
+{
+    return static_cast<CodecResult>(errno != 0 ? errno : EIO);
 }
 
 } // namespace mms::internal
