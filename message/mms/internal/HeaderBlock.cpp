@@ -4,8 +4,6 @@
 #include "message/mms/ContentTypes.h"
 #include "message/mms/internal/WspContentType.h"
 
-#include <array>
-
 namespace mms::internal {
 
 namespace {
@@ -44,7 +42,6 @@ constexpr std::uint8_t kInsertAddress = 0x81;
 constexpr std::uint8_t kMultipartRelated = kWspShortIntegerFlag | kContentTypeMultipartRelated;
 constexpr std::uint8_t kStartParameter = 0x8A;
 constexpr std::uint8_t kTypeParameter = 0x89;
-constexpr char kSmilMimeName[] = "application/smil";
 constexpr QStringView kAddressTypeSuffix = u"/TYPE=PLMN";
 
 // How a field this reader does not keep is skipped, by the field's own encoding.
@@ -336,21 +333,6 @@ HeaderBlockResult decodeHeaders(ByteView data, CMMSHeader& header)
 
 namespace {
 
-void appendByte(QByteArray& out, std::uint8_t byte)
-{
-    out.append(static_cast<char>(byte));
-}
-
-bool appendValueLength(QByteArray& out, qsizetype length)
-{
-    if (length < 0 || static_cast<std::uint64_t>(length) > UINT32_MAX)
-        return false;
-    std::array<std::uint8_t, 1 + kMaxUintvarBytes> bytes{};
-    const std::size_t count = WspEncodeValueLength(static_cast<std::uint32_t>(length), bytes);
-    out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(count));
-    return count != 0;
-}
-
 QString addressForWriting(const QString& address)
 {
     return address.contains(u'@') ? address : address + kAddressTypeSuffix;
@@ -358,16 +340,16 @@ QString addressForWriting(const QString& address)
 
 bool appendFrom(QByteArray& out, const CMMSHeader& header)
 {
-    appendByte(out, kFrom);
+    appendWspByte(out, kFrom);
     if (header.GetFrom().isEmpty()) {
-        appendByte(out, 1);
-        appendByte(out, kInsertAddress);
+        appendWspByte(out, 1);
+        appendWspByte(out, kInsertAddress);
         return true;
     }
     const QByteArray address = WspEncodeEncodedString(addressForWriting(header.GetFrom()));
-    if (!appendValueLength(out, address.size() + 1))
+    if (!appendWspValueLength(out, address.size() + 1))
         return false;
-    appendByte(out, kAddressPresent);
+    appendWspByte(out, kAddressPresent);
     out.append(address);
     return true;
 }
@@ -377,7 +359,7 @@ void appendAddresses(QByteArray& out, std::uint8_t code, std::optional<QString> 
 {
     int index = 0;
     while (const std::optional<QString> address = (header.*next)(index)) {
-        appendByte(out, code);
+        appendWspByte(out, code);
         out.append(WspEncodeEncodedString(addressForWriting(*address)));
     }
 }
@@ -385,15 +367,15 @@ void appendAddresses(QByteArray& out, std::uint8_t code, std::optional<QString> 
 bool appendContentType(QByteArray& out, const CMMSHeader& header)
 {
     QByteArray value;
-    appendByte(value, kMultipartRelated);
-    appendByte(value, kStartParameter);
+    appendWspByte(value, kMultipartRelated);
+    appendWspByte(value, kStartParameter);
     value.append(header.GetRelatedStart());
     value.append('\0');
-    appendByte(value, kTypeParameter);
-    value.append(kSmilMimeName);
+    appendWspByte(value, kTypeParameter);
+    value.append(kMimeSmil);
     value.append('\0');
-    appendByte(out, kContentType);
-    if (!appendValueLength(out, value.size()))
+    appendWspByte(out, kContentType);
+    if (!appendWspValueLength(out, value.size()))
         return false;
     out.append(value);
     return true;
@@ -404,20 +386,20 @@ bool appendContentType(QByteArray& out, const CMMSHeader& header)
 std::optional<QByteArray> encodeHeaders(const CMMSHeader& header)
 {
     QByteArray out;
-    appendByte(out, kMessageType);
-    appendByte(out, header.GetMessageType());
-    appendByte(out, kTransactionId);
+    appendWspByte(out, kMessageType);
+    appendWspByte(out, header.GetMessageType());
+    appendWspByte(out, kTransactionId);
     out.append(header.GetTransactionId());
     out.append('\0');
-    appendByte(out, kMmsVersion);
-    appendByte(out, header.GetMmsVersion());
+    appendWspByte(out, kMmsVersion);
+    appendWspByte(out, header.GetMmsVersion());
     if (!appendFrom(out, header))
         return std::nullopt;
     appendAddresses(out, kTo, &CMMSHeader::GetNextTo, header);
     appendAddresses(out, kCc, &CMMSHeader::GetNextCc, header);
     appendAddresses(out, kBcc, &CMMSHeader::GetNextBcc, header);
     if (!header.GetSubject().isEmpty()) {
-        appendByte(out, kSubject);
+        appendWspByte(out, kSubject);
         out.append(WspEncodeEncodedString(header.GetSubject()));
     }
     if (!appendContentType(out, header))

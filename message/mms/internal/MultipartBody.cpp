@@ -7,7 +7,6 @@
 
 #include <QIODevice>
 
-#include <array>
 #include <cerrno>
 
 namespace mms::internal {
@@ -121,16 +120,9 @@ DecodedPart decodePart(ByteView in, CMultipartFile& part)
     part.SetContentId(partHeaders.contentId);
 
     const ByteView data = in.subspan(lengthBytes + headerLength, dataLength);
-    if (!part.SetData({reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())}))
+    if (!part.SetData(asByteArrayView(data)))
         return {CodecResult::PartNotStored, 0};
     return {CodecResult::Success, lengthBytes + static_cast<std::size_t>(partBytes)};
-}
-
-void appendUintvar(QByteArray& out, std::uint32_t value)
-{
-    std::array<std::uint8_t, kMaxUintvarBytes> bytes{};
-    const std::size_t count = WspEncodeUintvar(value, bytes);
-    out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(count));
 }
 
 bool fitsUintvar(qsizetype length)
@@ -163,7 +155,7 @@ CodecResult decodeMultipart(ByteView body, CMultipartContainer& container)
 CodecResult writeMultipart(const CMultipartContainer& container, QIODevice& out)
 {
     QByteArray count;
-    appendUintvar(count, static_cast<std::uint32_t>(container.GetCount()));
+    appendWspUintvar(count, static_cast<std::uint32_t>(container.GetCount()));
     if (!writeAll(out, count))
         return lastWriteError();
     int index = 0;
@@ -174,8 +166,8 @@ CodecResult writeMultipart(const CMultipartContainer& container, QIODevice& out)
         const qsizetype headerLength = typeHeader.size() + locationHeader.size();
         if (!fitsUintvar(headerLength) || !fitsUintvar(part->GetData().size()))
             return CodecResult::PartNotStored;
-        appendUintvar(headers, static_cast<std::uint32_t>(headerLength));
-        appendUintvar(headers, static_cast<std::uint32_t>(part->GetData().size()));
+        appendWspUintvar(headers, static_cast<std::uint32_t>(headerLength));
+        appendWspUintvar(headers, static_cast<std::uint32_t>(part->GetData().size()));
         headers.append(typeHeader);
         headers.append(locationHeader);
         if (!writeAll(out, headers) || !writeAll(out, part->GetData()))

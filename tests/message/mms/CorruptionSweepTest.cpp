@@ -4,13 +4,14 @@
 
 #include "SampleMessage.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -33,12 +34,13 @@ bool isReadResult(CodecResult result)
     return known.count(result) != 0;
 }
 
-// Each cut is copied into a buffer of its own size, so a read past the end is a sanitizer error.
+// Each input is copied into a heap block of exactly its size (a QByteArray would keep a NUL
+// behind it), so a read past the end is a sanitizer error.
 CodecResult readCopy(const QByteArray& data)
 {
-    const QByteArray copy(data.constData(), data.size());
+    const std::vector<char> copy(data.cbegin(), data.cend());
     CMMSCodec2 codec;
-    return codec.ReadData(copy);
+    return codec.ReadData(QByteArrayView(copy.data(), static_cast<qsizetype>(copy.size())));
 }
 
 TEST(CorruptionSweepTest, EveryTruncationGivesACode)
