@@ -46,17 +46,11 @@ QString utf16Text(ByteView text)
     // A writer may quote the byte-order mark like any text starting with 0x80 or more.
     if (text.size() >= 2 && text[0] == kWspQuote && text[1] >= 0x80)
         text = text.subspan(1);
-    const bool littleEndian = text.size() >= 2 && text[0] == 0xFF && text[1] == 0xFE;
-    if (!littleEndian)
-        return Utf16BigEndianToWide(asByteArrayView(text));
-    QString out;
-    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(text[i] | (text[i + 1] << 8));
-        if (unit == 0)
-            break;
-        out.append(QChar(unit));
-    }
-    return out;
+    const bool marked = text.size() >= 2
+        && ((text[0] == 0xFF && text[1] == 0xFE) || (text[0] == 0xFE && text[1] == 0xFF));
+    if (marked)
+        return DecodeTextBuffer(asByteArrayView(text)).value_or(QString());
+    return Utf16BigEndianToWide(asByteArrayView(text)); // network order when unmarked
 }
 
 struct EncodedStringParts {

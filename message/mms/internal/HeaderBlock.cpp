@@ -301,6 +301,20 @@ std::optional<std::size_t> decodeField(std::uint8_t code, ByteView value, CMMSHe
     }
 }
 
+// One field at the start of `in`, its code included.
+std::optional<std::size_t> decodeFieldAt(ByteView in, CMMSHeader& header)
+{
+    const std::uint8_t code = in[0];
+    if (code >= 32 && code < 0x80)
+        return skipApplicationHeader(in); // the code is the first byte of the header's name
+    if (code < kBcc || code > kLastFieldCode)
+        return 1; // a stray byte
+    const auto valueBytes = decodeField(code, in.subspan(1), header);
+    if (!valueBytes)
+        return std::nullopt;
+    return 1 + *valueBytes;
+}
+
 } // namespace
 
 HeaderBlockResult decodeHeaders(ByteView data, CMMSHeader& header)
@@ -309,24 +323,17 @@ HeaderBlockResult decodeHeaders(ByteView data, CMMSHeader& header)
         return {CodecResult::BadHeader, 0};
     std::size_t offset = 0;
     while (offset < data.size()) {
-        const std::uint8_t code = data[offset];
-        const ByteView value = data.subspan(offset + 1);
-        std::optional<std::size_t> consumed;
-        if (code == kContentType) {
-            consumed = decodeContentTypeField(value, header);
-            if (!consumed)
+        const ByteView rest = data.subspan(offset);
+        if (rest[0] == kContentType) {
+            const auto valueBytes = decodeContentTypeField(rest.subspan(1), header);
+            if (!valueBytes)
                 return {CodecResult::BadHeader, offset};
-            return {CodecResult::Success, offset + 1 + *consumed};
+            return {CodecResult::Success, offset + 1 + *valueBytes};
         }
-        if (code >= kBcc && code <= kLastFieldCode)
-            consumed = decodeField(code, value, header);
-        else if (code >= 32 && code < 0x80)
-            consumed = skipApplicationHeader(data.subspan(offset)); // the code is its name's first byte
-        else
-            consumed = 1; // a stray byte
-        if (!consumed)
+        const auto fieldBytes = decodeFieldAt(rest, header);
+        if (!fieldBytes)
             return {CodecResult::BadHeader, offset};
-        offset += (code >= kBcc && code <= kLastFieldCode) ? 1 + *consumed : *consumed;
+        offset += *fieldBytes;
     }
     return {CodecResult::BadHeader, offset};
 }
