@@ -198,4 +198,21 @@ TEST(ForeignFilesTest, InsertAddressAndShortTimeValues)
     EXPECT_EQ(codec.GetHeader().GetMessageClassText(), QByteArray("Personal"));
 }
 
+TEST(ForeignFilesTest, UnknownContentTypeParametersAreSteppedOver)
+{
+    Pdu pdu;
+    pdu << std::initializer_list<unsigned char>{0x8C, 0x80, 0x84, 0xA3, 0x01, 0x12, 0x01}
+        << std::initializer_list<unsigned char>{0x11, 0x9E} // image/jpeg with parameters
+        << std::initializer_list<unsigned char>{0x80, 0x0A} // Q
+        << std::initializer_list<unsigned char>{0x96, 0x02, 0x01, 0x00} // Size
+        << std::initializer_list<unsigned char>{0x8C} << "c" // Comment
+        << std::initializer_list<unsigned char>{0x85} << "n.jpg"
+        << std::initializer_list<unsigned char>{'x'};
+    CMMSCodec2 codec;
+    ASSERT_EQ(codec.ReadData(pdu.data()), CodecResult::Success);
+    ASSERT_EQ(codec.GetContainer().GetCount(), 1);
+    EXPECT_EQ(partAt(codec, 0).GetContentTypeCode(), kContentTypeImageJpeg);
+    EXPECT_EQ(partAt(codec, 0).GetName(), QByteArray("n.jpg"));
+}
+
 } // namespace
