@@ -92,7 +92,7 @@ qsizetype CMultipartFile::LoadFromFile(const QString& path)
     const qsizetype dot = fileName.lastIndexOf(u'.');
     if (dot >= 0)
         fileName = fileName.left(dot) + fileName.mid(dot).toLower();
-    m_name = SafePartName(WideToMultiByteString(fileName, kCodePageAnsi));
+    m_name = SafePartName(WideToMultiByteString(fileName, kCodePageSystem));
     return bytesRead;
 }
 
@@ -116,7 +116,7 @@ bool CMultipartFile::MatchesContentId(const QString& text) const
 {
     if (m_contentId.isEmpty() || text.isEmpty())
         return false;
-    return MultiByteToWideString(m_contentId, kCodePageAnsi) == text;
+    return MultiByteToWideString(m_contentId, kCodePageSystem) == text;
 }
 
 bool CMultipartFile::NormalizeSmilLineBreaks()

@@ -271,7 +271,7 @@ QString WspDecodeCharsetText(ByteView text, std::uint32_t mib)
 {
     if (isUtf16(mib))
         return utf16Text(text);
-    std::uint32_t codePage = kCodePageAnsi;
+    std::uint32_t codePage = kCodePageSystem;
     CharsetToCodePage(mib, codePage); // an unknown set is read as ANSI
     return MultiByteToWideString(asByteArrayView(charsetTextBytes(text)), codePage);
 }
@@ -285,7 +285,7 @@ std::optional<std::size_t> WspDecodeEncodedString(ByteView in, QString& text)
     if (parts->hasCharset)
         text = WspDecodeCharsetText(parts->text, parts->mib);
     else if (parts->hasText)
-        text = MultiByteToWideString(asByteArrayView(parts->text), kCodePageAnsi);
+        text = MultiByteToWideString(asByteArrayView(parts->text), kCodePageSystem);
     return parts->consumed;
 }
 

@@ -75,7 +75,7 @@ void applyContentType(const ContentTypeValue& type, CMultipartFile& part)
             part.SetMimeType(type.mediaText);
     }
     if (type.charsetMib) {
-        std::uint32_t codePage = kCodePageAnsi;
+        std::uint32_t codePage = kCodePageSystem;
         CharsetToCodePage(*type.charsetMib, codePage);
         part.SetCharset(codePage);
     }
