@@ -76,8 +76,11 @@ QByteArray programImage()
 {
     QByteArray image = QByteArrayLiteral("\x7f" "ELF program image ");
     image += noise(4096, 7);
+    // The program's own constants, as a build may lay them out: the marker, the 7z signature
+    // right after it, then other data.
     image.append(reinterpret_cast<const char*>(payload::kPayloadMarker.data()), payload::kPayloadMarker.size());
-    image += QByteArrayLiteral("rest of the program");
+    image.append(reinterpret_cast<const char*>(payload::k7zSignature.data()), payload::k7zSignature.size());
+    image += QByteArrayLiteral("\x00\x04rest of the program, long enough for a start header");
     return image;
 }
 

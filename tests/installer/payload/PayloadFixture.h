@@ -25,8 +25,8 @@ QByteArray archiveFolder(const QString& folder, const QStringList& options);
 // A 7z archive with exactly these items (name, content), names taken as given.
 QByteArray archiveItems(const std::vector<std::pair<QString, QByteArray>>& items);
 
-// Program image bytes that contain the marker constant (as the real program does), without a
-// 7z signature after it.
+// Program image bytes that contain the marker and signature constants (as the real program
+// may), with no intact archive after them.
 QByteArray programImage();
 
 // programImage() + marker + archive, written to `path`.

@@ -240,7 +240,8 @@ TEST_F(PayloadReaderTest, WithoutAMarkerFilesAreServedFromBesideTheProgram)
 TEST_F(PayloadReaderTest, ADamagedArchiveIsNotMistakenForLooseFiles)
 {
     QByteArray archive = archiveItems({{QStringLiteral("Installations/Configuration.icf"), "packed"}});
-    archive[12] = static_cast<char>(archive[12] ^ 0xFF); // inside the CRC-checked start header
+    // The archive database lies at the end; its own CRC fails, the start header stays intact.
+    archive[archive.size() - 3] = static_cast<char>(archive[archive.size() - 3] ^ 0xFF);
     const QString program = path("bin/installer");
     writeProgram(program, archive);
     writeFile(path("bin/Installations/Configuration.icf"), "planted beside the program");
