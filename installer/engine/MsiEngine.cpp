@@ -39,7 +39,7 @@ CMsiEngine::CMsiEngine(MsiOwner owner, std::unique_ptr<msi::PackageEngine> engin
     : m_owner(std::move(owner))
     , m_engine(std::move(engine))
 {
-    m_engine->setExternalUi([this](std::uint32_t type, const QString& text) { return handleMessage(type, text); },
+    m_engine->setExternalUi([this](std::uint32_t type, const QString& text) { return MsiUiHandler(type, text); },
                             kMessageFilter);
     m_worker = std::thread([this] { workerLoop(); });
 }
@@ -197,7 +197,7 @@ void CMsiEngine::post(const std::optional<MsiPost>& message)
         m_owner(*message);
 }
 
-int CMsiEngine::handleMessage(std::uint32_t messageType, const QString& text)
+int CMsiEngine::MsiUiHandler(std::uint32_t messageType, const QString& text)
 {
     switch (messageType & msi::kMessageKindMask) {
     case msi::MessageFatalExit:

@@ -96,6 +96,10 @@ public:
     // True on a 64-bit system, the case that a 32-bit program sees as running under WOW64.
     static bool IsWow64();
 
+    // The engine's UI handler, called on the engine's thread for each message the filter lets
+    // through: posts progress and alerts; answers IdCancel to progress while cancel is requested.
+    int MsiUiHandler(std::uint32_t messageType, const QString& text);
+
 private:
     enum class Job { None, Install, Repair, Uninstall, Quit };
     struct JobArguments {
@@ -108,7 +112,6 @@ private:
     void startJob(Job job, JobArguments arguments);
     void workerLoop();
     void runJob(Job job, const JobArguments& arguments);
-    int handleMessage(std::uint32_t messageType, const QString& text);
     int handleAlert(std::uint32_t messageType, const QString& text);
     void handleProgress(const QString& text);
     void post(const std::optional<MsiPost>& message);
