@@ -53,10 +53,11 @@ void CMsiEngine::Shutdown()
 {
     if (!m_worker.joinable())
         return;
-    m_shuttingDown = true;
     m_cancel = true;
     {
+        // Under the alert lock, so that no alert can start waiting after this.
         const std::lock_guard lock(m_alertLock);
+        m_shuttingDown = true;
         if (m_pendingAlert)
             m_pendingAlert->answer(0);
     }
@@ -224,14 +225,14 @@ int CMsiEngine::MsiUiHandler(std::uint32_t messageType, const QString& text)
 
 int CMsiEngine::handleAlert(std::uint32_t messageType, const QString& text)
 {
-    if (m_shuttingDown)
-        return 0;
     std::int32_t number = -1;
     QString message;
     ParseAlertText(text, number, message);
     auto request = std::make_shared<AlertRequest>(number, message, messageType & msi::kMessageBoxMask);
     {
         const std::lock_guard lock(m_alertLock);
+        if (m_shuttingDown)
+            return 0;
         m_pendingAlert = request;
     }
     post(MsiPost{UM_MSI_ALERT, 0, 0, request});

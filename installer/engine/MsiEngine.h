@@ -129,9 +129,9 @@ private:
     JobArguments m_arguments;
     LogMode m_logMode;
 
-    std::mutex m_alertLock;
+    std::mutex m_alertLock;  // guards the two below
     std::shared_ptr<AlertRequest> m_pendingAlert;
-    std::atomic<bool> m_shuttingDown{false};
+    bool m_shuttingDown = false;
 
     // Package ProductGUID to the code of the installed product of the same version, when they
     // differ: maintenance must act on what is installed.
