@@ -289,6 +289,21 @@ TEST_F(PackageEngineTest, CorruptionSweepNeverLeavesHalfAnInstall)
     }
 }
 
+TEST_F(PackageEngineTest, OneOperationAtATime)
+{
+    const QString path = package(QStringLiteral("v1.zpk"), Spec{});
+    msi::MsiResult nested = msi::Success;
+    m_engine->setExternalUi(
+        [&](std::uint32_t type, const QString&) {
+            if (type == msi::MessageInitialize)
+                nested = m_engine->installProduct(path, installArgs());
+            return int(msi::IdOk);
+        },
+        0x75CF);
+    EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::Success);
+    EXPECT_EQ(nested, msi::InstallAlreadyRunning);
+}
+
 TEST_F(PackageEngineTest, RefusesBadInput)
 {
     const QString path = package(QStringLiteral("v1.zpk"), Spec{});
