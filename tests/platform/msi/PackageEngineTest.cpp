@@ -289,6 +289,22 @@ TEST_F(PackageEngineTest, CorruptionSweepNeverLeavesHalfAnInstall)
     }
 }
 
+TEST_F(PackageEngineTest, HandlerSeesOnlyTheKindsOfItsFilter)
+{
+    std::vector<std::uint32_t> kinds;
+    m_engine->setExternalUi(
+        [&](std::uint32_t type, const QString&) {
+            kinds.push_back(type & msi::kMessageKindMask);
+            return int(msi::IdOk);
+        },
+        msi::messageBit(msi::MessageProgress) | msi::messageBit(msi::MessageTerminate));
+    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), Spec{}), installArgs()), msi::Success);
+    ASSERT_FALSE(kinds.empty());
+    for (std::uint32_t kind : kinds)
+        EXPECT_TRUE(kind == msi::MessageProgress || kind == msi::MessageTerminate) << "filtered kind " << kind;
+    EXPECT_EQ(kinds.back(), msi::MessageTerminate);
+}
+
 TEST_F(PackageEngineTest, OneOperationAtATime)
 {
     const QString path = package(QStringLiteral("v1.zpk"), Spec{});
