@@ -129,6 +129,19 @@ TEST_F(MediaInfoTest, PicturesHaveASizeAndNoDuration)
     EXPECT_EQ(info.durationMs, 0u);
     EXPECT_EQ(info.width, 64);
     EXPECT_EQ(info.height, 48);
+
+    // The sound and video engine, which reads any file libavformat reads, also sees a still.
+    ASSERT_TRUE(fx::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("testsrc=size=64x48:rate=5:duration=1"), path("moving.gif")}));
+    const auto soundVideo = newerEngine(CLSID_SoundVideoEngine);
+    for (const char* name : {"red.png", "moving.gif"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(soundVideo->Open(path(name), format, status), S_OK);
+        ASSERT_EQ(soundVideo->GetMediaInfo(info), S_OK);
+        EXPECT_EQ(format, 0);
+        EXPECT_EQ(info.durationMs, 0u) << "a picture must not read as a clip";
+        EXPECT_EQ(info.width, 64);
+    }
 }
 
 namespace {
