@@ -129,6 +129,10 @@ TEST_F(MediaInfoTest, PicturesHaveASizeAndNoDuration)
     EXPECT_EQ(info.durationMs, 0u);
     EXPECT_EQ(info.width, 64);
     EXPECT_EQ(info.height, 48);
+    std::shared_ptr<IUnknown> object;
+    createInstance(CLSID_PictureEngine, object);
+    ASSERT_EQ(interfaceCast<IMediaEngine>(object)->Open(path("red.png"), format, status), S_OK);
+    EXPECT_EQ(interfaceCast<IVideoOutput>(object)->currentFrame().pixelColor(3, 3), QColor(Qt::red));
 
     // The sound and video engine, which reads any file libavformat reads, also sees a still.
     ASSERT_TRUE(fx::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),

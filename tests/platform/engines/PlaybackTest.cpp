@@ -117,6 +117,26 @@ TEST_F(PlaybackTest, SoundAndVideoPlayToTheEndWithoutASoundDevice)
     }
 }
 
+TEST_F(PlaybackTest, VideoFramesReachTheOwner)
+{
+    std::shared_ptr<IUnknown> object;
+    createInstance(CLSID_SoundVideoEngine, object);
+    const auto engine = interfaceCast<IMediaEngine>(object);
+    const auto video = interfaceCast<IVideoOutput>(object);
+    ASSERT_TRUE(video);
+    int frames = 0;
+    video->setFrameListener([&] { ++frames; });
+    std::int32_t format = 0;
+    std::int32_t status = 0;
+    ASSERT_EQ(engine->Open(s_3gp, format, status), S_OK);
+    ASSERT_EQ(engine->Play(1, status), S_OK);
+    ASSERT_TRUE(waitFor([&] { return frames > 0; })) << "no video frame arrived";
+    EXPECT_EQ(video->currentFrame().size(), QSize(176, 144));
+    engine->Close();
+    EXPECT_TRUE(video->currentFrame().isNull()) << "a closed engine still shows a frame";
+    video->setFrameListener({});
+}
+
 TEST_F(PlaybackTest, PauseAndStopChangeTheState)
 {
     const auto engine = soundVideoEngine();
