@@ -39,6 +39,7 @@ public:
                 m_done.notify_all();
             } else if (code == kStepProgress) {
                 m_progress.push_back(first);
+                m_done.notify_all();
             } else if (code == kStepTotal || code == kTotalChanged) {
                 m_total = first;
             }
@@ -52,6 +53,11 @@ public:
         m_duration = 0;
         m_total = 0;
         m_progress.clear();
+    }
+    bool waitForProgress()
+    {
+        std::unique_lock lock(m_lock);
+        return m_done.wait_for(lock, kConversionTimeout, [this] { return !m_progress.empty() || m_completions > 0; });
     }
     bool waitForCompletion()
     {
@@ -283,6 +289,8 @@ TEST_F(ConverterEngineTest, CancelStopsPromptlyAndLeavesNoFile)
 {
     std::uint32_t code = 0xFF;
     ASSERT_EQ(startConversion(s_long, request(176, 144, 0), 12, &code), S_OK);
+    ASSERT_TRUE(m_log.waitForProgress());
+    EXPECT_EQ(m_log.completions(), 0) << "the clip is too short to show a cancel";
     EXPECT_EQ(m_engine->Cancel(), S_OK);
     ASSERT_TRUE(m_log.waitForCompletion());
     EXPECT_EQ(m_log.result(), static_cast<std::uint32_t>(kConversionCancelled));
