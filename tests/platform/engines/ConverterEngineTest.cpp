@@ -138,7 +138,7 @@ protected:
         s_tone = s_dir->filePath(QStringLiteral("tone.wav"));
         fx::makeClip(s_clip, 3, QStringLiteral("320x240"),
                      {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac")});
-        fx::makeClip(s_long, 20, QStringLiteral("640x480"),
+        fx::makeClip(s_long, 10, QStringLiteral("320x240"),
                      {QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-q:v"), QStringLiteral("10"),
                       QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")});
         fx::makeTone(s_tone, 2, 44100);
@@ -221,6 +221,11 @@ TEST_F(ConverterEngineTest, VideoBecomes3gpWithH263AndAmr)
         ASSERT_FALSE(m_log.progress().empty());
         EXPECT_LE(m_log.progress().back(), m_log.total() + 100);
         EXPECT_EQ(outputFolder(), QStringList{QStringLiteral("out.3gp")}) << "a working file was left behind";
+        std::int32_t outputFormat = 0;
+        std::int32_t status = 0;
+        ASSERT_EQ(m_engine->Open(base() + QStringLiteral(".3gp"), outputFormat, status), S_OK);
+        EXPECT_EQ(outputFormat, static_cast<std::int32_t>(EngineFormatCode::ThreeGp)) << "our output is not told as 3GP";
+        m_engine->Close();
 
         m_log.reset();
         QFile::remove(base() + QStringLiteral(".3gp"));
