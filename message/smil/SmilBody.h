@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "message/smil/Element.h"
+
+#include <memory>
+#include <vector>
+
+// The body of a presentation: the ordered top-level elements (pages), which it owns.
+class CSmilBody {
+public:
+    // Puts `element` first when `after` is null, right behind `after` when that is a top-level
+    // element, and answers 1. An unknown `after` inserts nothing and answers 0, and a null
+    // element answers 0; in both cases `element` stays with the caller.
+    int InsertAfter(std::unique_ptr<CElement>&& element, const CElement* after);
+    // Unlinks a top-level element and hands it back; null when it is not one.
+    std::unique_ptr<CElement> Remove(const CElement* element);
+
+    bool Contains(const CElement* element) const;
+    CElement* GetNextElement(const CElement* after) const;
+    CElement* GetPrevElement(const CElement* before) const;
+
+private:
+    std::vector<std::unique_ptr<CElement>> m_elements;
+};

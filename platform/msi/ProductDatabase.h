@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/msi/PackageManifest.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace msi {
+
+struct InstalledComponent {
+    QString code;     // braced GUID, upper case
+    QString keyPath;  // absolute path of the component's key file
+};
+
+// What the engine keeps about one installed product.
+struct InstalledProduct {
+    QString productCode;
+    QString upgradeCode;
+    QString productName;
+    QString manufacturer;
+    QString version;
+    std::uint32_t language = 0;
+    QString installLocation;  // the install folder
+    QString localPackage;     // the cached copy of the package, used by repair and uninstall
+    QList<InstalledComponent> components;
+    QStringList files;                   // relative to the install folder
+    QList<PackageCommand> preUninstall;  // kept so that removal needs no package
+};
+
+// The records of installed products, kept in the machine's store. Every call reads or writes
+// the store afresh, so several processes see each other's changes.
+class ProductDatabase {
+public:
+    // `root` is the folder of the machine's records.
+    explicit ProductDatabase(QString root);
+
+    std::optional<InstalledProduct> find(const QString& productCode) const;
+    // Product codes of the installed products of an upgrade code, in a stable order.
+    QStringList relatedProducts(const QString& upgradeCode) const;
+    bool write(const InstalledProduct& product);
+    bool remove(const QString& productCode);
+
+private:
+    QString recordPath(const QString& productCode) const;
+
+    QString m_root;
+};
+
+} // namespace msi

@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/resources/compiler/ResourceScript.h"
+
+#include "platform/resources/DialogTemplate.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+#include <QtEndian>
+
+#include <optional>
+
+namespace {
+
+// Generated pictures stay small: they are skin pieces, not photographs.
+constexpr int kMaxPictureSide = 2048;
+
+struct ParseError {
+    QString message;
+};
+
+// Splits a line into tokens; quoted tokens keep their blanks and lose their escapes.
+std::optional<QStringList> tokenize(const QString& line, QString& error)
+{
+    QStringList tokens;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const QChar c = line[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'#' && (i + 1 >= line.size() || !QChar(line[i + 1]).isLetterOrNumber()))
+            break; // a comment; "#rrggbb" is a colour
+        if (c != u'"') {
+            const qsizetype start = i;
+            while (i < line.size() && !line[i].isSpace())
+                ++i;
+            tokens << line.mid(start, i - start);
+            continue;
+        }
+        QString text;
+        ++i;
+        bool closed = false;
+        while (i < line.size()) {
+            const QChar d = line[i++];
+            if (d == u'"') {
+                closed = true;
+                break;
+            }
+            if (d != u'\\' || i >= line.size()) {
+                text += d;
+                continue;
+            }
+            const QChar e = line[i++];
+            if (e == u'n')
+                text += u'\n';
+            else if (e == u't')
+                text += u'\t';
+            else if (e == u'"' || e == u'\\')
+                text += e;
+            else {
+                error = QStringLiteral("unknown escape \\") + e;
+                return std::nullopt;
+            }
+        }
+        if (!closed) {
+            error = QStringLiteral("unterminated text");
+            return std::nullopt;
+        }
+        tokens << QStringLiteral("\"") + text; // marks the token as quoted
+    }
+    return tokens;
+}
+
+class Statement {
+public:
+    explicit Statement(QStringList tokens) : m_tokens(std::move(tokens)) {}
+
+    qsizetype size() const { return m_tokens.size(); }
+    const QString& keyword() const { return m_tokens.front(); }
+
+    int integer(qsizetype i, int minimum = 0, int maximum = 0x7FFFFFFF) const
+    {
+        bool ok = false;
+        const int value = at(i).toInt(&ok, 0);
+        if (!ok || value < minimum || value > maximum)
+            throw ParseError{QStringLiteral("expected a number from %1 to %2, got %3")
+                                 .arg(minimum).arg(maximum).arg(at(i))};
+        return value;
+    }
+    std::uint32_t id(qsizetype i) const { return static_cast<std::uint32_t>(integer(i, 1, 65535)); }
+    QString text(qsizetype i) const
+    {
+        if (!at(i).startsWith(u'"'))
+            throw ParseError{QStringLiteral("expected a quoted text, got ") + at(i)};
+        return at(i).mid(1);
+    }
+    QColor colour(qsizetype i) const
+    {
+        const QColor colour = QColor::fromString(at(i));
+        if (!at(i).startsWith(u'#') || !colour.isValid())
+            throw ParseError{QStringLiteral("expected a colour #rrggbb, got ") + at(i)};
+        return colour;
+    }
+    const QString& word(qsizetype i) const { return at(i); }
+    void expectSize(qsizetype minimum, qsizetype maximum) const
+    {
+        if (size() < minimum || size() > maximum)
+            throw ParseError{QStringLiteral("wrong number of arguments for ") + keyword()};
+    }
+
+private:
+    const QString& at(qsizetype i) const
+    {
+        if (i >= m_tokens.size())
+            throw ParseError{QStringLiteral("missing argument to ") + keyword()};
+        return m_tokens[i];
+    }
+    QStringList m_tokens;
+};
+
+QByteArray pngBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage blankPicture(const Statement& s)
+{
+    const int width = s.integer(3, 1, kMaxPictureSide);
+    const int height = s.integer(4, 1, kMaxPictureSide);
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QLinearGradient verticalGradient(const QImage& image, const QColor& top, const QColor& bottom)
+{
+    QLinearGradient gradient(0, 0, 0, image.height());
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    return gradient;
+}
+
+// One slice of a three-part button: the caps are rounded, the middle repeats.
+QImage buttonSlice(const Statement& s)
+{
+    s.expectSize(8, 8);
+    QImage image = blankPicture(s);
+    const QString part = s.word(7);
+    if (part != u"left" && part != u"middle" && part != u"right")
+        throw ParseError{QStringLiteral("button part must be left, middle or right")};
+    const qreal radius = image.height() / 2.0;
+    QPainterPath path;
+    if (part == u"middle")
+        path.addRect(image.rect());
+    else {
+        // A rounded rectangle twice the slice's width, cut to the slice: one rounded side.
+        const qreal w = image.width();
+        const QRectF whole = part == u"left" ? QRectF(0, 0, 2 * w + radius, image.height())
+                                             : QRectF(-w - radius, 0, 2 * w + radius, image.height());
+        path.addRoundedRect(whole, radius, radius);
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(image.rect());
+    painter.fillPath(path, verticalGradient(image, s.colour(5), s.colour(6)));
+    return image;
+}
+
+QImage panel(const Statement& s)
+{
+    s.expectSize(7, 7);
+    QImage image = blankPicture(s);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), verticalGradient(image, s.colour(5), s.colour(6)));
+    return image;
+}
+
+QImage band(const Statement& s)
+{
+    s.expectSize(7, 7);
+    QImage image = blankPicture(s);
+    const QString direction = s.word(6);
+    if (direction != u"down" && direction != u"right")
+        throw ParseError{QStringLiteral("band direction must be down or right")};
+    QColor solid = s.colour(5);
+    QColor clear = solid;
+    clear.setAlpha(0);
+    QLinearGradient gradient(0, 0, direction == u"right" ? image.width() : 0,
+                             direction == u"down" ? image.height() : 0);
+    gradient.setColorAt(0, solid);
+    gradient.setColorAt(1, clear);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), gradient);
+    return image;
+}
+
+QImage badge(const Statement& s)
+{
+    s.expectSize(6, 6);
+    QImage image = blankPicture(s);
+    const QColor colour = s.colour(5);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const qreal radius = std::min(image.width(), image.height()) / 6.0;
+    path.addRoundedRect(QRectF(image.rect()).adjusted(1, 1, -1, -1), radius, radius);
+    painter.fillPath(path, verticalGradient(image, colour.lighter(140), colour));
+    painter.setPen(QPen(colour.darker(150), 2));
+    painter.drawPath(path);
+    return image;
+}
+
+QByteArray picture(const Statement& s, const QDir& baseDir)
+{
+    const QString kind = s.word(2);
+    if (kind == u"file") {
+        s.expectSize(4, 4);
+        QFile file(baseDir.filePath(s.text(3)));
+        if (!file.open(QIODevice::ReadOnly))
+            throw ParseError{QStringLiteral("cannot read ") + file.fileName()};
+        return file.readAll();
+    }
+    if (kind == u"button")
+        return pngBytes(buttonSlice(s));
+    if (kind == u"panel")
+        return pngBytes(panel(s));
+    if (kind == u"band")
+        return pngBytes(band(s));
+    if (kind == u"badge")
+        return pngBytes(badge(s));
+    throw ParseError{QStringLiteral("unknown picture kind ") + kind};
+}
+
+QByteArray colourTable(const std::vector<QColor>& colours)
+{
+    QByteArray bytes;
+    char buf[4];
+    qToLittleEndian(static_cast<std::uint32_t>(colours.size()), buf);
+    bytes.append(buf, 4);
+    for (const QColor& c : colours) {
+        // COLORREF: red in the low byte, then green, then blue, high byte 0.
+        const auto value = static_cast<std::uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
+        qToLittleEndian(value, buf);
+        bytes.append(buf, 4);
+    }
+    return bytes;
+}
+
+// Statements that span lines ("dialog" and "colortable" up to "end").
+struct OpenBlock {
+    enum class Kind { None, Dialog, ColourTable } kind = Kind::None;
+    std::uint32_t id = 0;
+    DialogTemplate dialog;
+    std::vector<QColor> colours;
+};
+
+void closeBlock(OpenBlock& block, ResourceModuleWriter& writer)
+{
+    if (block.kind == OpenBlock::Kind::Dialog)
+        writer.add(restype::kDialog, block.id, block.dialog.encode());
+    else if (block.kind == OpenBlock::Kind::ColourTable)
+        writer.add(restype::kColorTable, block.id, colourTable(block.colours));
+    block = OpenBlock{};
+}
+
+void dialogLine(const Statement& s, DialogTemplate& dialog)
+{
+    if (s.keyword() == u"font") {
+        s.expectSize(3, 3);
+        dialog.fontName = s.text(1);
+        dialog.fontPointSize = s.integer(2, 1, 72);
+        return;
+    }
+    if (s.keyword() != u"control")
+        throw ParseError{QStringLiteral("expected font, control or end, got ") + s.keyword()};
+    s.expectSize(8, 9);
+    DialogControl c;
+    c.id = s.integer(1, -1, 65535);
+    c.className = s.word(2);
+    c.text = s.text(3);
+    c.x = s.integer(4, -4096, 4096);
+    c.y = s.integer(5, -4096, 4096);
+    c.width = s.integer(6, 0, 4096);
+    c.height = s.integer(7, 0, 4096);
+    if (s.size() == 9)
+        c.style = static_cast<std::uint32_t>(s.word(8).toUInt(nullptr, 16));
+    dialog.controls.push_back(std::move(c));
+}
+
+void statement(const Statement& s, const QDir& baseDir, OpenBlock& block, ResourceModuleWriter& writer)
+{
+    if (s.keyword() == u"end") {
+        if (block.kind == OpenBlock::Kind::None)
+            throw ParseError{QStringLiteral("end without a block")};
+        closeBlock(block, writer);
+        return;
+    }
+    if (block.kind == OpenBlock::Kind::Dialog)
+        return dialogLine(s, block.dialog);
+    if (block.kind == OpenBlock::Kind::ColourTable) {
+        s.expectSize(1, 1);
+        block.colours.push_back(s.colour(0));
+        return;
+    }
+    if (s.keyword() == u"string") {
+        s.expectSize(3, 3);
+        writer.add(restype::kString, s.id(1), s.text(2).toUtf8());
+    } else if (s.keyword() == u"png") {
+        writer.add(restype::kPng, s.id(1), picture(s, baseDir));
+    } else if (s.keyword() == u"colortable") {
+        s.expectSize(2, 2);
+        block.kind = OpenBlock::Kind::ColourTable;
+        block.id = s.id(1);
+    } else if (s.keyword() == u"dialog") {
+        s.expectSize(7, 7);
+        block.kind = OpenBlock::Kind::Dialog;
+        block.id = s.id(1);
+        block.dialog.x = s.integer(2, 0, 4096);
+        block.dialog.y = s.integer(3, 0, 4096);
+        block.dialog.width = s.integer(4, 1, 4096);
+        block.dialog.height = s.integer(5, 1, 4096);
+        block.dialog.caption = s.text(6);
+    } else {
+        throw ParseError{QStringLiteral("unknown statement ") + s.keyword()};
+    }
+}
+
+} // namespace
+
+ResourceScript::Result ResourceScript::compile(const QString& source, const QDir& baseDir,
+                                               ResourceModuleWriter& writer)
+{
+    OpenBlock block;
+    const QStringList lines = source.split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString where = QStringLiteral("line %1: ").arg(n + 1);
+        QString error;
+        const auto tokens = tokenize(lines[n], error);
+        if (!tokens)
+            return {false, where + error};
+        if (tokens->isEmpty())
+            continue;
+        try {
+            statement(Statement(*tokens), baseDir, block, writer);
+        } catch (const ParseError& e) {
+            return {false, where + e.message};
+        }
+    }
+    if (block.kind != OpenBlock::Kind::None)
+        return {false, QStringLiteral("end of file: block without end")};
+    return {true, {}};
+}

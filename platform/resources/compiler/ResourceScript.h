@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/resources/ResourceModule.h"
+
+#include <QDir>
+#include <QString>
+
+// Compiles the readable source of a resource module. One statement a line; '#' followed by a
+// blank starts a comment;
+// texts are double-quoted with the escapes \n \t \" \\.
+//
+//   string <id> "<text>"
+//   png <id> file "<path relative to the script>"
+//   png <id> button <w> <h> <#top> <#bottom> left|middle|right   a slice of a rounded button
+//   png <id> panel <w> <h> <#top> <#bottom>                     an opaque vertical gradient
+//   png <id> band <w> <h> <#colour> down|right                  a colour fading out
+//   png <id> badge <w> <h> <#colour>                            a rounded plate on transparency
+//   colortable <id>            then one "#rrggbb" a line, closed by "end"
+//   dialog <id> <x> <y> <w> <h> "<caption>"
+//     font "<face>" <points>
+//     control <id> <class> "<text>" <x> <y> <w> <h> [<style, hex>]
+//   end
+//
+// Pictures are drawn here at build time, so the tree carries no binary skin files.
+class ResourceScript {
+public:
+    struct Result {
+        bool ok = false;
+        QString error; // "line N: ..." when not ok
+    };
+
+    // Adds every statement of `source` to `writer`; `baseDir` resolves "file" paths.
+    static Result compile(const QString& source, const QDir& baseDir, ResourceModuleWriter& writer);
+};

@@ -1,0 +1,23 @@
+# Resources that the program carries inside itself: what it needs before the suite's
+# language and graphics modules are found.
+
+string 17300 "Zintro_"
+string 62000 "Zintro"
+string 62002 "Some of the application resources could not be located. Please reinstall the application."
+string 62100 "Uninstalling of Kavex Orbisk has removed some of the components that are also used by Zintro.\n\nTo solve this problem and continue using Zintro, you should reinstall Kavex Orbisk, or you can uninstall Zintro to remove it entirely.\n\nWhat do you want to do?"
+string 62101 "Uninstall Zintro"
+string 62102 "Download Orbisk"
+string 62103 "Warning"
+# Where the suite can be downloaded; change it here for another distribution.
+string 62105 "https://download.kavex.example/orbisk/"
+string 62107 "Unable to start the uninstallation, could not open the uninstallation file."
+# The modules-missing dialog shows before the language module is loaded.
+string 61262 "Cancel"
+
+dialog 310 0 0 280 112 "Warning"
+  font "Sans Serif" 9
+  control 311 STATIC "" 10 10 260 68
+  control 312 BUTTON "" 10 88 84 16
+  control 313 BUTTON "" 100 88 84 16
+  control 2 BUTTON "" 206 88 64 16
+end
