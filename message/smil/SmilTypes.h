@@ -124,7 +124,5 @@ struct Rect {
     int right = 0;
     int bottom = 0;
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };

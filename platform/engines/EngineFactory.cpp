@@ -36,6 +36,7 @@ std::shared_ptr<IUnknown> makePictureEngine()
     profile.offersExtensionList = true;
     profile.extensionLists[1] = QStringLiteral("*.jpg;*.jpeg;*.gif;*.png;*.bmp;");
     profile.probe = internal::probePicture;
+    profile.showsPicture = true;
     profile.player = EngineProfile::Player::Clock; // a still picture: playing ends at once
     return makeMediaEngine(std::move(profile));
 }

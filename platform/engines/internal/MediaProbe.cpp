@@ -51,6 +51,15 @@ std::uint32_t durationOf(const AVFormatContext& input)
     return longest;
 }
 
+// Pictures read by libavformat (JPEG, PNG, BMP, GIF and the like) are stills to the composer,
+// even when animated: they report no duration, so users treat them as pictures.
+bool isPictureDemuxer(const char* name)
+{
+    const std::string_view demuxer(name ? name : "");
+    return demuxer == "image2" || demuxer == "gif" || demuxer == "apng"
+        || (demuxer.size() > 5 && demuxer.substr(demuxer.size() - 5) == "_pipe");
+}
+
 QString brandOf(const AVFormatContext& input)
 {
     const AVDictionaryEntry* entry = av_dict_get(input.metadata, "major_brand", nullptr, 0);
@@ -116,7 +125,7 @@ std::optional<ProbedMedia> probeAudioVideo(const QString& path)
     if (audioStreams == 0 && videoStreams == 0)
         return std::nullopt;
 
-    info.durationMs = durationOf(*input);
+    info.durationMs = isPictureDemuxer(input->iformat->name) ? 0 : durationOf(*input);
     info.hasVideo = videoStreams > 0 ? 1 : 0;
     info.hasAudio = audioStreams > 0 ? 1 : 0;
     info.formatName = QString::fromLatin1(input->iformat->name);

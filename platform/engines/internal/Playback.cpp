@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <algorithm>
@@ -75,6 +76,12 @@ MediaPlayback::MediaPlayback(const QString& path, const NotificationSink& sink) 
                              m_sink.post(UM_PLAYER_STATE);
                          }
                      });
+    // Frames may arrive on a backend thread; the context object brings them to the UI thread.
+    QObject::connect(m_video.get(), &QVideoSink::videoFrameChanged, m_player.get(),
+                     [this](const QVideoFrame& frame) {
+                         m_frame = frame.toImage();
+                         m_sink.frameChanged();
+                     }, Qt::QueuedConnection);
     m_player->setSource(QUrl::fromLocalFile(path));
 }
 
@@ -82,6 +89,7 @@ MediaPlayback::~MediaPlayback()
 {
     // No notification may come from a player that is going away.
     QObject::disconnect(m_player.get(), nullptr, m_player.get(), nullptr);
+    QObject::disconnect(m_video.get(), nullptr, m_player.get(), nullptr);
     m_player->stop();
 }
 

@@ -186,6 +186,11 @@ TEST_F(SmilDocumentTest, RegionsAreBoundByIdInTheCurrentLayout)
     EXPECT_EQ(CSmilDocument::FindRegionInLayout(QStringLiteral(""), layout), nullptr);
     EXPECT_EQ(document.AddRegion(nullptr)->GetZIndex(), -1);
 
+    CSmilLayout* other = document.AddLayout();
+    EXPECT_EQ(document.GetNextLayout(layout), other);
+    document.SetCurrentLayout(other);
+    EXPECT_EQ(img->GetRegion(), nullptr) << "a binding into the old layout was kept";
+
     EXPECT_EQ(document.Reset(), 1);
     EXPECT_EQ(document.GetCurrentLayout(), nullptr);
     EXPECT_EQ(document.GetNextLayout(nullptr), nullptr);
