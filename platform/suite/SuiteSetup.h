@@ -3,8 +3,6 @@
 
 #include <QString>
 
-class RegistryAccess;
-
 // What a suite installation records, so that a machine without the suite has one to find.
 struct SuiteInstallation {
     QString manufacturer = QStringLiteral("Kavex");
@@ -15,4 +13,4 @@ struct SuiteInstallation {
 
 // Writes the installation record, the suite key's current language and resource and the common
 // help path into the machine hive. False when a name is unsafe or a value cannot be written.
-bool writeSuiteInstallation(RegistryAccess& registry, const SuiteInstallation& installation);
+bool writeSuiteInstallation(const SuiteInstallation& installation);

@@ -4,7 +4,7 @@
 #include "platform/suite/SuiteSetup.h"
 #include "platform/suite/TitleBarHelper.h"
 
-#include "tests/platform/suite/FakeRegistry.h"
+#include "tests/platform/registry/RegistryRoot.h"
 #include "tests/platform/suite/SuiteFixture.h"
 
 #include <QWidget>
@@ -49,29 +49,29 @@ TEST(RtlHelperTest, FlipDialogMirrorsOnlyWhenAsked)
 
 TEST(SuiteSetupTest, WrittenInstallationIsFoundByTheReader)
 {
-    FakeRegistry registry;
-    CORBL2InfoReader before(registry);
+    RegistryRoot root;
+    CORBL2InfoReader before;
     EXPECT_FALSE(before.ReadORBL());
     EXPECT_EQ(before.GetUIManufacturer().status, CORBL2InfoReader::Status::NotInstalled);
 
     SuiteInstallation installation;
     installation.language = QStringLiteral("HEB");
     installation.helpPath = QStringLiteral("/opt/help");
-    ASSERT_TRUE(writeSuiteInstallation(registry, installation));
-    CORBL2InfoReader reader(registry);
+    ASSERT_TRUE(writeSuiteInstallation(installation));
+    CORBL2InfoReader reader;
     ASSERT_TRUE(reader.ReadORBL());
     const auto manufacturer = reader.GetUIManufacturer();
     EXPECT_EQ(manufacturer.status, CORBL2InfoReader::Status::Ok);
     EXPECT_EQ(manufacturer.name, u"Kavex");
     const QString suite = suiteinfo::suiteKey(manufacturer.name);
-    EXPECT_TRUE(CRTLHelper::IsRTL(CRTLHelper::GetLangID(registry, Hive::LocalMachine, suite,
-                                                        QStringLiteral("Current Language"))));
-    EXPECT_EQ(registry.readString(Hive::LocalMachine, QStringLiteral("SOFTWARE\\Kavex"),
-                                  QStringLiteral("CommonHelpPath")),
+    EXPECT_TRUE(CRTLHelper::IsRTL(
+        CRTLHelper::GetLangID(RegHive::LocalMachine, suite, QStringLiteral("Current Language"))));
+    EXPECT_EQ(suiteinfo::readString(RegHive::LocalMachine, QStringLiteral("SOFTWARE\\Kavex"),
+                                    QStringLiteral("CommonHelpPath")),
               QStringLiteral("/opt/help"));
 
     installation.resource = QStringLiteral("../x");
-    EXPECT_FALSE(writeSuiteInstallation(registry, installation));
+    EXPECT_FALSE(writeSuiteInstallation(installation));
 }
 
 TEST(SuiteSetupTest, NamesThatCannotGoIntoPaths)
