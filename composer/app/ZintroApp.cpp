@@ -248,7 +248,7 @@ int CZintroApp::DoMessageBox(const QString& text, unsigned type, unsigned)
 void CZintroApp::OnAppAbout()
 {
     CCommonAboutDlg about;
-    const ABOUTBOXPARAMS params{36, &m_program, languageModule(), graphicsModule(), m_mainWindow,
+    const ABOUTBOXPARAMS params{ABOUTBOXPARAMS::kSize, &m_program, languageModule(), graphicsModule(), m_mainWindow,
                                 kAboutPicture, kAboutTitle, kAboutVersion, kAboutCopyright};
     if (about.SetAboutBoxParams(params) != 1)
         return;
