@@ -76,7 +76,7 @@ TEST(ConfigurationParseTest, GeneralValuesFollowTheirSyntax)
         {"silentmode=SWL", [](const CConfiguration& c) { return c.GetSilentMode() == QLatin1String("SWL"); }},
         {"SilentMode = SWL", [](const CConfiguration& c) { return c.GetSilentMode().isEmpty(); }},
         {"CommonCustomOptions=A=1 B=2", [](const CConfiguration& c) { return c.GetCommonCustomOptions() == QLatin1String("A=1 B=2"); }},
-        {"TargetFolder= Zintro ", [](const CConfiguration& c) { return c.GetTargetFolder().folder == QLatin1String(" Zintro "); }},
+        {"TargetFolder= Zintro ", [](const CConfiguration& c) { return c.GetTargetFolder().value == QLatin1String(" Zintro "); }},
         {"MainPackage=MSI2", [](const CConfiguration& c) { return c.GetMainPackageIndex() == 1; }},
         {"MainPackage=MSI0", [](const CConfiguration& c) { return c.GetMainPackageIndex() == 0; }},
         {"MainPackage=2", [](const CConfiguration& c) { return c.GetMainPackageIndex() == 0; }},
@@ -120,7 +120,7 @@ TEST(ConfigurationParseTest, SectionsAreDispatchedByNameWithoutTheirDigits)
     EXPECT_FALSE(configuration->GetPackage(1)->repair) << "only the value 1 sets a flag";
     EXPECT_EQ(configuration->GetMainPackageIndex(), 1) << "MSI2 is the second section, whatever its digits";
     EXPECT_EQ(languages(*configuration), (std::vector<std::uint32_t>{1033, 1031}));
-    EXPECT_EQ(configuration->GetTargetFolder().folder, QLatin1String("Later"));
+    EXPECT_EQ(configuration->GetTargetFolder().value, QLatin1String("Later"));
     ASSERT_EQ(configuration->GetCommonPreActionCount(), 2);
     CustomAction action;
     EXPECT_TRUE(configuration->GetCommonPreAction(1, action));
