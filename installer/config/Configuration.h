@@ -66,6 +66,10 @@ public:
     std::int32_t GetTeaserShowType() const { return m_teaserShowType; }
     bool GetShowSplash() const { return m_showSplash; }
     bool GetNetworkDriveInstallation() const { return m_networkDriveInstallation; }
+    // Kept as the file gives them; the installer itself uses its built-in font file and face.
+    const QString& GetHelpUrl() const { return m_helpUrl; }
+    const QString& GetFont() const { return m_font; }
+    const QString& GetFontFile() const { return m_fontFile; }
 
     // Mode options of the command line.
     bool IsAutorunDisabled() const { return m_autorunDisabled; }
