@@ -70,6 +70,7 @@ TEST(ConfigurationParseTest, GeneralValuesFollowTheirSyntax)
         {"Languages=1033,,1031", [](const CConfiguration& c) { return languages(c) == std::vector<std::uint32_t>{1033, 0, 1031}; }},
         {"Languages= 1033, x2057,", [](const CConfiguration& c) { return languages(c) == std::vector<std::uint32_t>{1033, 2057}; }},
         {"DefaultLanguage=1031abc", [](const CConfiguration& c) { return c.GetDefaultLanguage() == 1031u; }},
+        {"RequiredDiskSpace=99999999999", [](const CConfiguration& c) { return c.GetRequiredDiskSpace() == 2147483647; }},
         {"RequiredDiskSpace=abc", [](const CConfiguration& c) { return c.GetRequiredDiskSpace() == 0; }},
         {"TeaserShowType=RECURRING", [](const CConfiguration& c) { return c.GetTeaserShowType() == kTeaserShowRecurring; }},
         {"TeaserShowType=Once", [](const CConfiguration& c) { return c.GetTeaserShowType() == kTeaserShowOther; }},
