@@ -81,7 +81,7 @@ TEST(CommandLineTest, ArgumentsAsAShellPassesThem)
         {"lower-case option name", {QStringLiteral("/target=/opt/apps")}, 0,
          [](const CConfiguration& c) { return !c.GetTargetFolder().given; }},
         {"target with a blank", {QStringLiteral("/TARGET=/opt/My Apps")}, 1,
-         [](const CConfiguration& c) { return c.GetTargetFolder().given && c.GetTargetFolder().folder == QLatin1String("/opt/My Apps"); }},
+         [](const CConfiguration& c) { return c.GetTargetFolder().given && c.GetTargetFolder().value == QLatin1String("/opt/My Apps"); }},
         {"over-long target", {QStringLiteral("/TARGET=/opt/") + QString(300, QLatin1Char('x'))}, 0,
          [](const CConfiguration& c) { return !c.GetTargetFolder().given; }},
         {"eleven values stop everything", elevenValues, 0,
@@ -93,9 +93,9 @@ TEST(CommandLineTest, ArgumentsAsAShellPassesThem)
         {"maintenance with values", {QStringLiteral("/MAINTENANCE=x")}, 1,
          [](const CConfiguration& c) { return !c.IsMaintenance(); }},
         {"unpack without folder", {QStringLiteral("/UNPACK")}, 1,
-         [](const CConfiguration& c) { return c.GetUnpackTarget().given && c.GetUnpackTarget().folder.isEmpty(); }},
+         [](const CConfiguration& c) { return c.GetUnpackTarget().given && c.GetUnpackTarget().value.isEmpty(); }},
         {"x with value", {QStringLiteral("/X=keep")}, 1,
-         [](const CConfiguration& c) { return c.GetUninstallTarget().given && c.GetUninstallTarget().folder == QLatin1String("keep"); }},
+         [](const CConfiguration& c) { return c.GetUninstallTarget().given && c.GetUninstallTarget().value == QLatin1String("keep"); }},
         {"msi disable", {QStringLiteral("/MSI_DISABLE=DIU"), QStringLiteral("/MSI_DISABLE=DX")}, 1,
          [](const CConfiguration& c) { return c.GetMsiDisable() == QLatin1String("DIU"); }},
         {"reinstall mode needs one value", {QStringLiteral("/REINSTALLMODE=a;b"), QStringLiteral("/REINSTALLMODE=vomus")}, 1,
@@ -117,7 +117,7 @@ TEST(CommandLineTest, TargetWithoutValueEmptiesTheConfiguredFolder)
     CTextReader reader(data);
     configuration->Parse(reader);
     EXPECT_EQ(configuration->ParseArguments({QStringLiteral("/TARGET")}), 1);
-    EXPECT_TRUE(configuration->GetTargetFolder().folder.isEmpty());
+    EXPECT_TRUE(configuration->GetTargetFolder().value.isEmpty());
     EXPECT_FALSE(configuration->GetTargetFolder().given);
 }
 
@@ -134,7 +134,7 @@ TEST(CommandLineTest, JoinedCommandLine)
         {"unquoted list stops parsing", "installer /TARGET=C:\\Apps /SILENT=\"S\"", 0,
          [](const CConfiguration& c) { return !c.GetTargetFolder().given && c.GetSilentMode() == QLatin1String("W"); }},
         {"blanks inside quotes", "installer /TARGET=\"/opt/My Apps\" /MAINTENANCE", 2,
-         [](const CConfiguration& c) { return c.GetTargetFolder().folder == QLatin1String("/opt/My Apps") && c.IsMaintenance(); }},
+         [](const CConfiguration& c) { return c.GetTargetFolder().value == QLatin1String("/opt/My Apps") && c.IsMaintenance(); }},
         {"empty values dropped", "installer /EXCLUDE=\";a.msi;;b.msi\"", 1,
          [](const CConfiguration& c) { return c.GetPackageCount() == 2; }},
         {"eleven values", "installer /EXCLUDE=\"a;b;c;d;e;f;g;h;i;j;k\" /LOG=\"OFF\"", 0,

@@ -70,13 +70,17 @@ TEST(ConfigurationParseTest, GeneralValuesFollowTheirSyntax)
         {"Languages=1033,,1031", [](const CConfiguration& c) { return languages(c) == std::vector<std::uint32_t>{1033, 0, 1031}; }},
         {"Languages= 1033, x2057,", [](const CConfiguration& c) { return languages(c) == std::vector<std::uint32_t>{1033, 2057}; }},
         {"DefaultLanguage=1031abc", [](const CConfiguration& c) { return c.GetDefaultLanguage() == 1031u; }},
+        {"RequiredDiskSpace=99999999999", [](const CConfiguration& c) { return c.GetRequiredDiskSpace() == 2147483647; }},
         {"RequiredDiskSpace=abc", [](const CConfiguration& c) { return c.GetRequiredDiskSpace() == 0; }},
         {"TeaserShowType=RECURRING", [](const CConfiguration& c) { return c.GetTeaserShowType() == kTeaserShowRecurring; }},
         {"TeaserShowType=Once", [](const CConfiguration& c) { return c.GetTeaserShowType() == kTeaserShowOther; }},
         {"silentmode=SWL", [](const CConfiguration& c) { return c.GetSilentMode() == QLatin1String("SWL"); }},
         {"SilentMode = SWL", [](const CConfiguration& c) { return c.GetSilentMode().isEmpty(); }},
         {"CommonCustomOptions=A=1 B=2", [](const CConfiguration& c) { return c.GetCommonCustomOptions() == QLatin1String("A=1 B=2"); }},
-        {"TargetFolder= Zintro ", [](const CConfiguration& c) { return c.GetTargetFolder().folder == QLatin1String(" Zintro "); }},
+        {"TargetFolder= Zintro ", [](const CConfiguration& c) { return c.GetTargetFolder().value == QLatin1String(" Zintro "); }},
+        {"Font=Kavex Sans SemiBold", [](const CConfiguration& c) { return c.GetFont() == QLatin1String("Kavex Sans SemiBold"); }},
+        {"FontFile=KVXFT.TTF", [](const CConfiguration& c) { return c.GetFontFile() == QLatin1String("KVXFT.TTF") && c.GetFont().isEmpty(); }},
+        {"HelpURL=http://example.org/?a=b", [](const CConfiguration& c) { return c.GetHelpUrl() == QLatin1String("http://example.org/?a=b"); }},
         {"MainPackage=MSI2", [](const CConfiguration& c) { return c.GetMainPackageIndex() == 1; }},
         {"MainPackage=MSI0", [](const CConfiguration& c) { return c.GetMainPackageIndex() == 0; }},
         {"MainPackage=2", [](const CConfiguration& c) { return c.GetMainPackageIndex() == 0; }},
@@ -120,7 +124,7 @@ TEST(ConfigurationParseTest, SectionsAreDispatchedByNameWithoutTheirDigits)
     EXPECT_FALSE(configuration->GetPackage(1)->repair) << "only the value 1 sets a flag";
     EXPECT_EQ(configuration->GetMainPackageIndex(), 1) << "MSI2 is the second section, whatever its digits";
     EXPECT_EQ(languages(*configuration), (std::vector<std::uint32_t>{1033, 1031}));
-    EXPECT_EQ(configuration->GetTargetFolder().folder, QLatin1String("Later"));
+    EXPECT_EQ(configuration->GetTargetFolder().value, QLatin1String("Later"));
     ASSERT_EQ(configuration->GetCommonPreActionCount(), 2);
     CustomAction action;
     EXPECT_TRUE(configuration->GetCommonPreAction(1, action));

@@ -68,12 +68,12 @@ TEST(ForeignFilesTest, RetrieveConfWithEveryKindOfField)
         << "X-Note" << "hi" // an application header
         << std::initializer_list<unsigned char>{0x84, 0xA3} // multipart/mixed
         << std::initializer_list<unsigned char>{0x02}
-        // Part 1: type as text with an untyped charset, Content-ID before Content-Location.
+        // First body part: type as text with an untyped charset, Content-ID before Content-Location.
         << std::initializer_list<unsigned char>{0x29, 0x02, 0x19} << "text/plain" << "charset" << "utf-8"
         << std::initializer_list<unsigned char>{0xC0, '"'} << "<t1>"
         << std::initializer_list<unsigned char>{0x8E} << "t1.txt"
         << std::initializer_list<unsigned char>{'h', 'i'}
-        // Part 2: type as text with the newer Name parameter, and a Content-Disposition to skip.
+        // Second body part: type as text with the newer Name parameter, and a Content-Disposition to skip.
         << std::initializer_list<unsigned char>{0x18, 0x02, 0x14} << "image/jpeg"
         << std::initializer_list<unsigned char>{0x97} << "pic.jpg"
         << std::initializer_list<unsigned char>{0xAE, 0x01, 0x81}

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 using mmstest::bytes;
@@ -219,6 +224,28 @@ TEST_F(MMSCodec2Test, FailedWriteKeepsTheExistingFileAndLeavesNothingBehind)
     container.Add(makePart(kContentTypeSmil, "a.smil", "<smil/>"));
     ASSERT_EQ(codec.WriteFile(path("old.mms"), plainHeader(), container), CodecResult::Success);
     EXPECT_TRUE(readAll(path("old.mms")).startsWith(bytes({0x8C, 0x80})));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
+}
+
+TEST_F(MMSCodec2Test, WriteErrorGivesTheSystemErrorAndKeepsTheOldFile)
+{
+    writeAll(path("old.mms"), "previous message");
+    CMultipartContainer container;
+    container.Add(makePart(kContentTypeImageJpeg, "big.jpg", QByteArray(64 * 1024, 'j')));
+
+    // A file size limit makes the system refuse the write (EFBIG) instead of ending the process.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CMMSCodec2 codec;
+    const CodecResult result = codec.WriteFile(path("old.mms"), plainHeader(), container);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, static_cast<CodecResult>(EFBIG));
+    EXPECT_EQ(readAll(path("old.mms")), QByteArray("previous message")) << "the user's file was damaged";
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
 }
 
