@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -77,7 +78,7 @@ private:
     ProductDatabase m_database;
     mutable std::mutex m_settingsMutex;
     Settings m_settings;
-    std::mutex m_operationMutex;
+    std::atomic<bool> m_busy{false};
 };
 
 } // namespace msi
