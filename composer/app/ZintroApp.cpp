@@ -7,7 +7,6 @@
 #include "platform/suite/AboutBox.h"
 #include "platform/suite/InfoReader.h"
 #include "platform/suite/MessageBox.h"
-#include "platform/suite/RegistryAccess.h"
 #include "platform/suite/RtlHelper.h"
 #include "platform/suite/Suite.h"
 
@@ -49,14 +48,13 @@ CZintroApp* zintroApp()
     return g_app;
 }
 
-AppEnvironment AppEnvironment::fromProcess(const QStringList& arguments, RegistryAccess& registry)
+AppEnvironment AppEnvironment::fromProcess(const QStringList& arguments)
 {
     AppEnvironment env;
     // The kernel's link to the running program, never argv[0], which the caller chooses.
     env.programPath = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     env.tempRoot = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     env.arguments = arguments;
-    env.registry = &registry;
     return env;
 }
 
@@ -64,13 +62,12 @@ CZintroApp::CZintroApp(AppEnvironment environment)
     : m_env(std::move(environment)), m_program(*ResourceModule::fromData(programResourceData())),
       m_tempFolder(m_env.tempRoot)
 {
-    Q_ASSERT(m_env.registry);
     g_app = this;
     g_cfPrivateFormat.clear();
     g_bRightToLeft = false;
     m_resources.append(&m_program);
 
-    CORBL2InfoReader reader(*m_env.registry);
+    CORBL2InfoReader reader;
     reader.ReadORBL();
     const auto manufacturer = reader.GetUIManufacturer();
     m_suiteInfoFailed = manufacturer.status == CORBL2InfoReader::Status::Unusable;
@@ -81,7 +78,7 @@ CZintroApp::CZintroApp(AppEnvironment environment)
     g_cfPrivateFormat = QStringLiteral("application/x-") + QString(m_manufacturer).remove(u' ') +
                         QStringLiteral("ZintroFormat");
     g_bRightToLeft = CRTLHelper::IsRTL(CRTLHelper::GetLangID(
-        *m_env.registry, Hive::LocalMachine, m_suiteKey, QLatin1String(suiteinfo::kCurrentLanguage)));
+        RegHive::LocalMachine, m_suiteKey, QLatin1String(suiteinfo::kCurrentLanguage)));
 }
 
 CZintroApp::~CZintroApp()
@@ -102,8 +99,7 @@ bool CZintroApp::InitInstance()
         runModal(dialog);
         return false;
     }
-    m_profileKey = QStringLiteral("Software\\") + m_manufacturer + u'\\' +
-                   QFileInfo(m_env.programPath).completeBaseName();
+    m_profile.emplace(m_manufacturer, QFileInfo(m_env.programPath).completeBaseName());
 
     // The installer's switches, compared case-sensitively; "/INSTALL" wins over "/UNINSTALL".
     const QString commandLine = m_env.arguments.join(u' ');
@@ -161,7 +157,7 @@ int CZintroApp::ExitInstance()
 
 std::optional<QString> CZintroApp::RegReadString(const QString& key, const QString& valueName) const
 {
-    return m_env.registry->readString(Hive::LocalMachine, key, valueName);
+    return suiteinfo::readString(RegHive::LocalMachine, key, valueName);
 }
 
 std::optional<QString> CZintroApp::suiteName(const char* valueName) const
@@ -252,7 +248,7 @@ int CZintroApp::DoMessageBox(const QString& text, unsigned type, unsigned)
 void CZintroApp::OnAppAbout()
 {
     CCommonAboutDlg about;
-    const ABOUTBOXPARAMS params{36, &m_program, languageModule(), graphicsModule(), m_mainWindow,
+    const ABOUTBOXPARAMS params{ABOUTBOXPARAMS::kSize, &m_program, languageModule(), graphicsModule(), m_mainWindow,
                                 kAboutPicture, kAboutTitle, kAboutVersion, kAboutCopyright};
     if (about.SetAboutBoxParams(params) != 1)
         return;
@@ -265,8 +261,10 @@ void CZintroApp::UnregisterAll()
     if (m_env.shell)
         m_env.shell->removeRegistration();
     TempFolder::removeLeftovers(m_env.tempRoot);
-    if (!m_profileKey.isEmpty())
-        m_env.registry->deleteTree(Hive::CurrentUser, m_profileKey);
+    RegKey manufacturerKey;
+    if (m_profile && RegKey::open(RegHive::CurrentUser, QStringLiteral("Software\\") + m_manufacturer,
+                                  manufacturerKey) == RegResult::Success)
+        manufacturerKey.deleteTree(QFileInfo(m_env.programPath).completeBaseName());
 }
 
 QString CZintroApp::text(std::uint32_t id) const

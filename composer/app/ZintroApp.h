@@ -5,6 +5,7 @@
 #include "composer/app/TempFolder.h"
 #include "message/document/UserInterface.h"
 #include "platform/resources/ResourceChain.h"
+#include "platform/registry/Profile.h"
 #include "platform/resources/ResourceModule.h"
 
 #include <QPointer>
@@ -18,7 +19,6 @@
 #include <optional>
 
 class QDialog;
-class RegistryAccess;
 class ShellRegistration;
 
 // The private clipboard and drag format ("<manufacturer>ZintroFormat" as a MIME type); empty
@@ -32,12 +32,11 @@ struct AppEnvironment {
     QString programPath;   // the program file
     QString tempRoot;      // the user's own temporary folder
     QStringList arguments; // the command line after the program name
-    RegistryAccess* registry = nullptr;    // not owned; must outlive the application
     ShellRegistration* shell = nullptr;    // not owned; null: no shell registration steps
     std::function<int(QDialog&)> runModal; // shows a dialog modally; empty: exec()
 
     // The environment of this process: /proc/self/exe, the runtime folder, the arguments.
-    static AppEnvironment fromProcess(const QStringList& arguments, RegistryAccess& registry);
+    static AppEnvironment fromProcess(const QStringList& arguments);
 };
 
 // The composer's application object: ties the composer to the suite, loads the language and
@@ -78,8 +77,9 @@ public:
     const ResourceModule* languageModule() const { return m_language ? &*m_language : nullptr; }
     const ResourceModule* graphicsModule() const { return m_graphics ? &*m_graphics : nullptr; }
     const QString& helpFilePath() const { return m_helpFilePath; }
-    // HKCU key of the composer's own settings: "Software\<manufacturer>\<program name>".
-    const QString& profileKey() const { return m_profileKey; }
+    // The composer's per-user settings (HKCU "Software\<manufacturer>\<program name>"); null
+    // until start-up has found the suite.
+    const AppProfile* profile() const { return m_profile ? &*m_profile : nullptr; }
     QWidget* mainWindow() const { return m_mainWindow; }
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     bool isUninstallAtExit() const { return m_uninstallAtExit; }
@@ -104,7 +104,7 @@ private:
     TempFolder m_tempFolder;
     QString m_manufacturer;
     QString m_suiteKey;
-    QString m_profileKey;
+    std::optional<AppProfile> m_profile;
     QString m_helpFilePath;
     bool m_uninstallAtExit = false;
     bool m_messageBoxSkinned = false;

@@ -11,7 +11,7 @@
 
 int CCommonAboutDlg::SetAboutBoxParams(const ABOUTBOXPARAMS& params)
 {
-    if (params.size != sizeof(std::uint32_t) * 9 || !params.language || !params.graphics ||
+    if (params.size != ABOUTBOXPARAMS::kSize || !params.language || !params.graphics ||
         !params.graphics->contains(restype::kPng, params.bitmap))
         return 0;
     m_params = std::make_unique<ABOUTBOXPARAMS>(params);

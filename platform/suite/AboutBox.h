@@ -13,7 +13,8 @@ class ResourceModule;
 // What the program hands the about box. `size` must be 36, the size the record was made for;
 // the texts are string ids of the language module, the picture a PNG of the graphics module.
 struct ABOUTBOXPARAMS {
-    std::uint32_t size = 36;
+    static constexpr std::uint32_t kSize = 36; // the record's size in the suite's interface
+    std::uint32_t size = kSize;
     const ResourceModule* instance = nullptr; // the program's own resources
     const ResourceModule* language = nullptr;
     const ResourceModule* graphics = nullptr;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/suite/InfoReader.h"
 
-#include "platform/suite/RegistryAccess.h"
-
 #include <QRegularExpression>
 
 namespace suiteinfo {
@@ -24,11 +22,21 @@ bool isSafeName(const QString& value)
     return safe.match(value).hasMatch() && !dots.match(value).hasMatch();
 }
 
+std::optional<QString> readString(RegHive hive, const QString& key, const QString& valueName)
+{
+    RegKey opened;
+    QString text;
+    if (RegKey::open(hive, key, opened) != RegResult::Success ||
+        opened.queryString(valueName, text) != RegResult::Success)
+        return std::nullopt;
+    return text;
+}
+
 } // namespace suiteinfo
 
 bool CORBL2InfoReader::ReadORBL()
 {
-    m_manufacturer = m_registry.readString(Hive::LocalMachine,
+    m_manufacturer = suiteinfo::readString(RegHive::LocalMachine,
                                            QLatin1String(suiteinfo::kInstallationKey),
                                            QLatin1String(suiteinfo::kManufacturerValue));
     return m_manufacturer.has_value();

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/registry/Registry.h"
+
 #include <QString>
 
 #include <optional>
-
-class RegistryAccess;
 
 // Where the suite records its installation, independent of its manufacturer.
 namespace suiteinfo {
@@ -23,13 +23,14 @@ QString manufacturerKey(const QString& manufacturer);
 // Whether a value may become part of a file name or a key path: 1 to 64 letters, digits,
 // blanks, '.', '-' or '_', and not only dots.
 bool isSafeName(const QString& value);
+
+// A string value; nullopt when the key or the value is missing or not a string.
+std::optional<QString> readString(RegHive hive, const QString& key, const QString& valueName);
 } // namespace suiteinfo
 
-// Reads the suite's installation information.
+// Reads the suite's installation information from the machine hive.
 class CORBL2InfoReader {
 public:
-    explicit CORBL2InfoReader(const RegistryAccess& registry) : m_registry(registry) {}
-
     enum class Status { Ok, NotInstalled, Unusable };
     struct Manufacturer {
         Status status = Status::NotInstalled;
@@ -43,6 +44,5 @@ public:
     Manufacturer GetUIManufacturer() const;
 
 private:
-    const RegistryAccess& m_registry;
     std::optional<QString> m_manufacturer;
 };

@@ -2,7 +2,7 @@
 #include "platform/suite/RtlHelper.h"
 
 #include "platform/resources/ResourceModule.h"
-#include "platform/suite/RegistryAccess.h"
+#include "platform/suite/InfoReader.h"
 
 #include <array>
 #include <utility>
@@ -33,10 +33,9 @@ std::uint16_t CRTLHelper::langIdFromName(const QString& name)
     return 0;
 }
 
-std::uint16_t CRTLHelper::GetLangID(const RegistryAccess& registry, Hive hive, const QString& key,
-                                   const QString& valueName)
+std::uint16_t CRTLHelper::GetLangID(RegHive hive, const QString& key, const QString& valueName)
 {
-    const auto name = registry.readString(hive, key, valueName);
+    const auto name = suiteinfo::readString(hive, key, valueName);
     return name ? langIdFromName(*name) : 0;
 }
 

@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-class RegistryAccess;
 class ResourceModule;
-enum class Hive;
+enum class RegHive;
 
 // Languages by Windows language id (primary language in the low ten bits).
 class CRTLHelper {
@@ -19,8 +18,7 @@ public:
     // decimal id ("1033"); 0 for a name it does not know.
     static std::uint16_t langIdFromName(const QString& name);
     // The language id named by a string value of the registry; 0 when there is none.
-    static std::uint16_t GetLangID(const RegistryAccess& registry, Hive hive, const QString& key,
-                                   const QString& valueName);
+    static std::uint16_t GetLangID(RegHive hive, const QString& key, const QString& valueName);
     // Whether the language is written right to left.
     static bool IsRTL(std::uint16_t langId);
     // Dialog template `id` of `module`, mirrored when `mirror` is set; nullopt when the module

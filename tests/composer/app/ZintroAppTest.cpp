@@ -6,7 +6,8 @@
 #include "platform/suite/AboutBox.h"
 #include "platform/suite/DialogBuilder.h"
 #include "platform/suite/MessageBox.h"
-#include "tests/composer/app/FakeRegistry.h"
+#include "platform/registry/Registry.h"
+#include "tests/platform/registry/RegistryRoot.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
@@ -19,6 +20,26 @@
 namespace {
 
 const QString kSuiteKey = QStringLiteral("SOFTWARE\\Kavex\\Orbisk");
+const QString kInstallationKey = QStringLiteral("SOFTWARE\\Orbisk\\Installation");
+const QString kSettingsKey = QStringLiteral("Software\\Kavex\\Zintro\\Settings");
+
+void writeString(RegHive hive, const QString& path, const QString& name, const QString& text)
+{
+    RegKey key;
+    ASSERT_EQ(RegKey::create(hive, path, key), RegResult::Success);
+    ASSERT_EQ(key.setValue(name, RegValue::string(text)), RegResult::Success);
+}
+
+void writeMachine(const QString& path, const QString& name, const QString& text)
+{
+    writeString(RegHive::LocalMachine, path, name, text);
+}
+
+bool settingsExist()
+{
+    RegKey key;
+    return RegKey::open(RegHive::CurrentUser, kSettingsKey, key) == RegResult::Success;
+}
 
 class RecordingShell : public ShellRegistration {
 public:
@@ -35,14 +56,10 @@ class ZintroAppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registry.writeString(Hive::LocalMachine, QStringLiteral("SOFTWARE\\Orbisk\\Installation"),
-                             QStringLiteral("UIManufacturer"), QStringLiteral("Kavex"));
-        registry.writeString(Hive::LocalMachine, kSuiteKey, QStringLiteral("Current Language"),
-                             QStringLiteral("ENG"));
-        registry.writeString(Hive::LocalMachine, kSuiteKey, QStringLiteral("Current Resource"),
-                             QStringLiteral("Standard"));
-        registry.writeString(Hive::CurrentUser, QStringLiteral("Software\\Kavex\\Zintro\\Settings"),
-                             QStringLiteral("Layout"), QStringLiteral("1"));
+        writeMachine(kInstallationKey, QStringLiteral("UIManufacturer"), QStringLiteral("Kavex"));
+        writeMachine(kSuiteKey, QStringLiteral("Current Language"), QStringLiteral("ENG"));
+        writeMachine(kSuiteKey, QStringLiteral("Current Resource"), QStringLiteral("Standard"));
+        writeString(RegHive::CurrentUser, kSettingsKey, QStringLiteral("Layout"), QStringLiteral("1"));
         setMessageBoxAnswerer([this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             return int(mb::Ok);
@@ -56,7 +73,6 @@ protected:
         env.programPath = QStringLiteral(ZINTRO_PROGRAM_DIR "/Zintro");
         env.tempRoot = temp.path();
         env.arguments = arguments;
-        env.registry = &registry;
         env.shell = &shell;
         env.runModal = [this](QDialog& dialog) {
             dialogs << QString::fromLatin1(dialog.metaObject()->className());
@@ -68,7 +84,7 @@ protected:
         return env;
     }
 
-    FakeRegistry registry;
+    RegistryRoot registryRoot;
     RecordingShell shell;
     QTemporaryDir temp;
     std::vector<MessageBoxRequest> boxes;
@@ -86,7 +102,8 @@ TEST_F(ZintroAppTest, StartsWithoutAnyMessageAndOffersItsServices)
     EXPECT_EQ(app.GetManufacturer(), u"Kavex");
     EXPECT_EQ(g_cfPrivateFormat, u"application/x-KavexZintroFormat");
     EXPECT_FALSE(g_bRightToLeft);
-    EXPECT_EQ(app.profileKey(), u"Software\\Kavex\\Zintro");
+    ASSERT_NE(app.profile(), nullptr);
+    EXPECT_EQ(app.profile()->applicationKeyPath(), u"Software\\Kavex\\Zintro");
     EXPECT_EQ(app.GetColor(3), 0xF6F1EEu) << "dialog background #eef1f6 as COLORREF";
     EXPECT_EQ(app.GetColor(-1), 0xFF000000u);
     EXPECT_EQ(app.GetColor(1000), 0xFF000000u);
@@ -109,7 +126,7 @@ TEST_F(ZintroAppTest, StartsWithoutAnyMessageAndOffersItsServices)
     EXPECT_FALSE(QFileInfo::exists(folder)) << "the temporary folder goes at exit";
     EXPECT_FALSE(CKMessageBoxDlg::isSkinned());
     EXPECT_EQ(app.GetColor(3), 0u) << "no colour table after exit";
-    EXPECT_TRUE(registry.deleted.empty()) << "a normal exit keeps the user's settings";
+    EXPECT_TRUE(settingsExist()) << "a normal exit keeps the user's settings";
 }
 
 TEST_F(ZintroAppTest, SwitchTable)
@@ -132,7 +149,7 @@ TEST_F(ZintroAppTest, SwitchTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine);
         shell.calls.clear();
-        registry.deleted.clear();
+        writeString(RegHive::CurrentUser, kSettingsKey, QStringLiteral("Layout"), QStringLiteral("1"));
         const QString line = QString::fromLatin1(c.commandLine);
         CZintroApp app(environment(line.isEmpty() ? QStringList() : line.split(u' ')));
         EXPECT_EQ(app.InitInstance(), c.starts);
@@ -140,10 +157,7 @@ TEST_F(ZintroAppTest, SwitchTable)
         shell.calls.clear();
         app.ExitInstance();
         EXPECT_EQ(shell.calls.join(u','), QLatin1String(c.afterExit));
-        EXPECT_EQ(!registry.deleted.empty(), c.settingsDeleted);
-        if (c.settingsDeleted) {
-            EXPECT_EQ(registry.deleted.front(), u"Software\\Kavex\\Zintro");
-        }
+        EXPECT_EQ(!settingsExist(), c.settingsDeleted);
         EXPECT_TRUE(boxes.empty());
     }
 }
@@ -158,13 +172,12 @@ TEST_F(ZintroAppTest, MissingOrUnusableSuiteShowsTheModulesMissingDialog)
         SCOPED_TRACE(c.name);
         dialogs.clear();
         dialogTexts.clear();
-        FakeRegistry suiteless;
+        RegKey software;
+        ASSERT_EQ(RegKey::open(RegHive::LocalMachine, QStringLiteral("SOFTWARE"), software), RegResult::Success);
+        software.deleteTree(QStringLiteral("Orbisk"));
         if (c.manufacturer)
-            suiteless.writeString(Hive::LocalMachine, QStringLiteral("SOFTWARE\\Orbisk\\Installation"),
-                                  QStringLiteral("UIManufacturer"), QString::fromLatin1(c.manufacturer));
-        AppEnvironment env = environment();
-        env.registry = &suiteless;
-        CZintroApp app(env);
+            writeMachine(kInstallationKey, QStringLiteral("UIManufacturer"), QString::fromLatin1(c.manufacturer));
+        CZintroApp app(environment());
         EXPECT_FALSE(app.InitInstance());
         EXPECT_EQ(dialogs, QStringList{QStringLiteral("CModulesMissingDlg")});
         ASSERT_EQ(dialogTexts.size(), 2);
@@ -173,6 +186,7 @@ TEST_F(ZintroAppTest, MissingOrUnusableSuiteShowsTheModulesMissingDialog)
         app.ExitInstance();
         EXPECT_TRUE(shell.calls.isEmpty());
         EXPECT_TRUE(g_cfPrivateFormat.isEmpty());
+        EXPECT_TRUE(settingsExist()) << "the user's settings stay untouched";
     }
 }
 
@@ -191,10 +205,8 @@ TEST_F(ZintroAppTest, MissingResourceModulesEndStartUpWithTheBuiltInText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
-        registry.writeString(Hive::LocalMachine, kSuiteKey, QStringLiteral("Current Language"),
-                             QString::fromLatin1(c.language));
-        registry.writeString(Hive::LocalMachine, kSuiteKey, QStringLiteral("Current Resource"),
-                             QString::fromLatin1(c.resource));
+        writeMachine(kSuiteKey, QStringLiteral("Current Language"), QString::fromLatin1(c.language));
+        writeMachine(kSuiteKey, QStringLiteral("Current Resource"), QString::fromLatin1(c.resource));
         CZintroApp app(environment());
         EXPECT_FALSE(app.InitInstance());
         ASSERT_EQ(boxes.size(), 1u);
@@ -209,8 +221,7 @@ TEST_F(ZintroAppTest, MissingResourceModulesEndStartUpWithTheBuiltInText)
 
 TEST_F(ZintroAppTest, RightToLeftFollowsTheSuiteLanguage)
 {
-    registry.writeString(Hive::LocalMachine, kSuiteKey, QStringLiteral("Current Language"),
-                         QStringLiteral("ARA"));
+    writeMachine(kSuiteKey, QStringLiteral("Current Language"), QStringLiteral("ARA"));
     CZintroApp app(environment());
     EXPECT_TRUE(g_bRightToLeft);
 }
@@ -218,8 +229,7 @@ TEST_F(ZintroAppTest, RightToLeftFollowsTheSuiteLanguage)
 TEST_F(ZintroAppTest, HelpFileFallsBackToTheSuitesHelp)
 {
     QTemporaryDir help;
-    registry.writeString(Hive::LocalMachine, QStringLiteral("SOFTWARE\\Kavex"),
-                         QStringLiteral("CommonHelpPath"), help.path());
+    writeMachine(QStringLiteral("SOFTWARE\\Kavex"), QStringLiteral("CommonHelpPath"), help.path());
     CZintroApp app(environment());
     app.SetHelpFilePath(QStringLiteral("Zintro_"));
     EXPECT_TRUE(app.helpFilePath().isEmpty()) << "no help file: the path stays unset";
