@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "installer/engine/MsiMessages.h"
+#include "installer/engine/AlertRequest.h"
 #include "installer/engine/VersionRules.h"
 
 #include <gtest/gtest.h>
