@@ -230,6 +230,8 @@ QString RegKey::childPath(const QString& sub) const
 
 RegResult RegKey::create(RegHive hive, const QString& path, RegKey& key, RegDisposition* disposition)
 {
+    if (!registry::internal::validKeyPath(splitPath(path)))
+        return RegResult::InvalidParameter;
     const Location at = locateForCreate(hive, path);
     bool created = false;
     const RegResult result = writeHive(at.hive, [&](HiveNode& root, bool& modified) {

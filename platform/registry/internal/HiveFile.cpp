@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,6 +21,11 @@ namespace {
 //   V <name> <type> <data>         a value of the key above; name and data percent-encoded
 //   end <number of K and V lines>  the trailer: a file cut short has none
 constexpr char kHeader[] = "zintro-registry 1";
+// Bounds on what a hive file may make us allocate and recurse over: the Windows limits on key
+// depth and key name length, and a file size far above any hive these programs write.
+constexpr qsizetype kMaxHiveBytes = 64 * 1024 * 1024;
+constexpr qsizetype kMaxKeyDepth = 512;
+constexpr qsizetype kMaxKeyNameLength = 255;
 constexpr char kTrailer[] = "end ";
 
 QByteArray encode(const QByteArray& bytes, const QByteArray& keep = {})
@@ -127,6 +134,14 @@ QString foldName(const QString& name)
     return name.toCaseFolded();
 }
 
+bool validKeyPath(const QStringList& segments)
+{
+    return segments.size() <= kMaxKeyDepth
+        && std::none_of(segments.cbegin(), segments.cend(), [](const QString& name) {
+               return name.isEmpty() || name.size() > kMaxKeyNameLength;
+           });
+}
+
 QStringList splitPath(const QString& path)
 {
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
@@ -170,6 +185,8 @@ QByteArray serializeHive(const HiveNode& root)
 
 bool parseHive(const QByteArray& text, HiveNode& root)
 {
+    if (text.size() > kMaxHiveBytes)
+        return false;
     QList<QByteArray> lines = text.split('\n');
     // A whole file ends with a newline, so the last piece is empty.
     if (lines.size() < 3 || !lines.last().isEmpty() || lines.first() != kHeader)
@@ -191,7 +208,7 @@ bool parseHive(const QByteArray& text, HiveNode& root)
             QStringList segments;
             for (const QByteArray& segment : fields[1].split('\\'))
                 segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(segment)));
-            if (segments.contains(QString()))
+            if (!validKeyPath(segments))
                 return false;
             bool created = false;
             current = &parsed.make(segments, created);

@@ -27,6 +27,9 @@ QString foldName(const QString& name);
 // Splits a backslash path into its names, dropping empty ones.
 QStringList splitPath(const QString& path);
 
+// Whether a key of these names may be stored (depth and name length within the Windows limits).
+bool validKeyPath(const QStringList& segments);
+
 // File text of a hive, and back. parseHive fails (false) on anything but a whole, well-formed file.
 QByteArray serializeHive(const HiveNode& root);
 bool parseHive(const QByteArray& text, HiveNode& root);

@@ -184,22 +184,40 @@ TEST_F(RegistryTest, CopyTreeMergesValuesAndSubkeys)
 TEST_F(RegistryTest, AHiveCutShortIsReportedAndLeftAlone)
 {
     const RegKey key = createKey(RegHive::CurrentUser, QStringLiteral("Software\\Data"));
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 5; ++i)
         key.setValue(QStringLiteral("Value%1").arg(i), RegValue::string(QStringLiteral("text %1").arg(i)));
+    createKey(RegHive::CurrentUser, QStringLiteral("Software\\Data\\Sub"));
 
     const QString file = root.path() + QStringLiteral("/HKCU.hive");
     QFile hive(file);
-    ASSERT_TRUE(hive.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
     const QByteArray whole = hive.readAll();
-    ASSERT_TRUE(hive.resize(whole.size() / 2));
     hive.close();
 
-    RegKey reopened;
-    EXPECT_EQ(RegKey::open(RegHive::CurrentUser, QStringLiteral("Software\\Data"), reopened), RegResult::BadDatabase);
-    EXPECT_EQ(key.setValue(QStringLiteral("More"), RegValue::dword(1)), RegResult::BadDatabase);
-    EXPECT_EQ(RegKey::create(RegHive::CurrentUser, QStringLiteral("Other"), reopened), RegResult::BadDatabase);
-    ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
-    EXPECT_EQ(hive.readAll(), whole.left(whole.size() / 2)) << "a damaged hive must not be overwritten";
+    for (qsizetype length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        ASSERT_TRUE(hive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hive.write(whole.left(length));
+        hive.close();
+        RegKey reopened;
+        ASSERT_EQ(RegKey::open(RegHive::CurrentUser, QStringLiteral("Software\\Data"), reopened),
+                  RegResult::BadDatabase);
+        ASSERT_EQ(key.setValue(QStringLiteral("More"), RegValue::dword(1)), RegResult::BadDatabase);
+        ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
+        ASSERT_EQ(hive.readAll(), whole.left(length)) << "a damaged hive must not be overwritten";
+        hive.close();
+    }
+}
+
+TEST_F(RegistryTest, KeysBeyondTheStorableLimitsAreRefused)
+{
+    RegKey key;
+    EXPECT_EQ(RegKey::create(RegHive::CurrentUser, QString(256, QLatin1Char('k')), key), RegResult::InvalidParameter);
+    QStringList deep;
+    for (int i = 0; i < 513; ++i)
+        deep.append(QStringLiteral("d"));
+    EXPECT_EQ(RegKey::create(RegHive::CurrentUser, deep.join(QLatin1Char('\\')), key), RegResult::InvalidParameter);
+    EXPECT_EQ(RegKey::create(RegHive::CurrentUser, QString(255, QLatin1Char('k')), key), RegResult::Success);
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
