@@ -4,6 +4,7 @@
 #include "installer/config/Configuration.h"
 #include "installer/config/TextReader.h"
 #include "platform/msi/PackageEngine.h"
+#include "platform/msi/ProductDatabase.h"
 
 #include "TestPackages.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -30,7 +32,7 @@ public:
     MsiOwner owner()
     {
         return [this](const MsiPost& post) {
-            if (post.alert)
+            if (post.alert && m_alertAnswer >= 0)
                 post.alert->answer(m_alertAnswer);
             if (post.message == UM_MSI_PROGRESS_STEP && m_cancelOnStep)
                 m_cancelOnStep();
@@ -47,6 +49,14 @@ public:
         EXPECT_TRUE(ended) << "the operation never reported";
         return ended ? *endPost() : MsiPost{};
     }
+    // Waits for a post of that message.
+    bool waitFor(std::uint32_t message)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, 30s, [&] {
+            return std::any_of(m_posts.begin(), m_posts.end(), [&](const MsiPost& p) { return p.message == message; });
+        });
+    }
     std::vector<MsiPost> posts()
     {
         const std::lock_guard lock(m_lock);
@@ -58,7 +68,7 @@ public:
         m_posts.clear();
     }
 
-    int m_alertAnswer = 1;
+    int m_alertAnswer = 1;  // -1: leave alerts unanswered
     std::function<void()> m_cancelOnStep;
 
 private:
@@ -163,6 +173,27 @@ TEST_F(MsiEngineTest, InstallStateFollowsTheInstalledVersion)
             m_setup->configureProduct(code, 0, msi::StateAbsent, QStringLiteral("EXTUI=1"));
     }
     EXPECT_EQ(m_driver->GetInstallState(*configurationFrom(QStringLiteral("[GENERAL]\nMainPackage=MSI1\n"))), 0);
+}
+
+TEST_F(MsiEngineTest, LastRelatedProductDecidesTheState)
+{
+    // Records as a machine with two products of one upgrade code would hold them.
+    msi::ProductDatabase records;
+    auto record = [](const QString& code, const QString& version) {
+        msi::InstalledProduct p;
+        p.productCode = code;
+        p.upgradeCode = testpackages::kUpgradeCode;
+        p.productName = QStringLiteral("Test Product");
+        p.version = version;
+        return p;
+    };
+    ASSERT_TRUE(records.write(record(QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000A}"), "1.4.0")));
+    ASSERT_TRUE(records.write(record(QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000B}"), "1.2.0")));
+    auto configuration = configurationFrom(packageSection(1, testpackages::kProductV1, QStringLiteral("1.3.0")));
+    EXPECT_EQ(m_driver->GetInstallState(*configuration), 2) << "the older product, enumerated last, decides";
+    std::vector<RelatedProduct> related;
+    ASSERT_TRUE(m_driver->EnumRelatedProducts(testpackages::kUpgradeCode, related));
+    EXPECT_EQ(related.size(), 2u) << "records counted as found";
 }
 
 TEST_F(MsiEngineTest, PruningKeepsTheMainPackage)
@@ -332,6 +363,21 @@ TEST_F(MsiEngineTest, ErrorsBecomeAlertsThatWaitForTheAnswer)
     EXPECT_EQ(alert->messageNumber(), 1722);
     EXPECT_EQ(alert->messageText(), QStringLiteral("2: bin/setup.sh 3: exit code 3"));
     EXPECT_EQ(alert->messageBoxType() & 0xF0u, 0x10u) << "error icon expected";
+}
+
+TEST_F(MsiEngineTest, ShutdownReleasesAnUnansweredAlert)
+{
+    Spec failing;
+    failing.executables = {{QStringLiteral("bin/setup.sh"), QByteArrayLiteral("#!/bin/sh\nexit 1\n")}};
+    failing.postInstall = {{QStringLiteral("bin/setup.sh"), {}}};
+    const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
+    testpackages::writePackage(package, failing);
+    m_owner.m_alertAnswer = -1;
+    m_driver->StartInstall(package, target(), {}, {}, {}, {}, {});
+    ASSERT_TRUE(m_owner.waitFor(UM_MSI_ALERT));
+    // Without the release this would wait for the user for a quarter of an hour.
+    m_driver->Shutdown();
+    EXPECT_FALSE(QFile::exists(target())) << "the operation did not roll back";
 }
 
 TEST_F(MsiEngineTest, MaintenanceActsOnTheInstalledProductCode)

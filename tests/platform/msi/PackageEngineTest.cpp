@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/msi/PackageEngine.h"
 
+#include "platform/registry/Registry.h"
+
 #include "TestPackages.h"
 
 #include <QCryptographicHash>
@@ -114,6 +116,15 @@ TEST_F(PackageEngineTest, InstallPlacesFilesAndRecord)
     QString keyPath;
     EXPECT_EQ(m_engine->componentPath(testpackages::kProductV1, testpackages::kMainComponent, keyPath), msi::StateLocal);
     EXPECT_EQ(keyPath, file(QStringLiteral("bin/app")));
+    RegKey record;
+    ASSERT_EQ(RegKey::open(RegHive::LocalMachine,
+                           QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + testpackages::kProductV1,
+                           record),
+              RegResult::Success)
+        << "no record in the machine hive";
+    QString location;
+    EXPECT_EQ(record.queryString(QStringLiteral("InstallLocation"), location), RegResult::Success);
+    EXPECT_EQ(location, target());
 
     // The UI sees initialise first and terminate last.
     ASSERT_FALSE(m_messages.empty());
@@ -161,8 +172,16 @@ TEST_F(PackageEngineTest, UninstallLeavesNothing)
               msi::Success);
     EXPECT_FALSE(QFile::exists(target())) << "install folder left behind";
     EXPECT_EQ(productProperty(testpackages::kProductV1, QStringLiteral("VersionString")), QStringLiteral("<none>"));
-    // The parent of the install folder and the engine's own (now empty) folders may stay.
-    EXPECT_EQ(snapshot(m_root.path(), true), before);
+    // The parent of the install folder and the engine's own (now empty) folders may stay, and
+    // the machine hive, which must no longer hold the product.
+    auto after = snapshot(m_root.path(), true);
+    std::erase_if(after, [](const std::string& entry) { return entry.starts_with("/registry/HKLM.hive"); });
+    EXPECT_EQ(after, before);
+    RegKey record;
+    EXPECT_EQ(RegKey::open(RegHive::LocalMachine,
+                           QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + testpackages::kProductV1,
+                           record),
+              RegResult::FileNotFound);
     EXPECT_EQ(m_engine->configureProduct(testpackages::kProductV1, msi::kInstallLevelDefault, msi::StateAbsent,
                                          QStringLiteral("EXTUI=1")),
               msi::UnknownProduct);
