@@ -108,7 +108,7 @@ void CSkinImage::FreeSlot(int bank, int slot)
     BitmapBank& target = m_banks[bank];
     target.bitmaps.erase(slot);
     if (target.bitmaps.empty())
-        target.size = QSize();
+        target.size = QSize(0, 0);
 }
 
 int CSkinImage::Compose(ComposeMode mode, int set, int slot)

@@ -68,7 +68,7 @@ public:
 
 private:
     struct BitmapBank {
-        QSize size;
+        QSize size{0, 0};
         std::map<int, QImage> bitmaps;
     };
 
