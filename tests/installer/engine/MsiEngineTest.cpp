@@ -21,7 +21,7 @@
 
 namespace {
 
-using testpackages::Spec;
+using testpackages::PackageRecipe;
 using namespace std::chrono_literals;
 
 const QString kOtherUpgrade = QStringLiteral("{99999999-2222-3333-4444-555555555555}");
@@ -126,16 +126,16 @@ protected:
     }
 
     // Installs directly through the engine, as an earlier run of the installer would have.
-    void preinstall(const Spec& spec)
+    void preinstall(const PackageRecipe& recipe)
     {
-        const QString path = m_root.filePath(spec.productCode + QStringLiteral(".zpk"));
-        testpackages::writePackage(path, spec);
+        const QString path = m_root.filePath(recipe.productCode + QStringLiteral(".zpk"));
+        testpackages::writePackage(path, recipe);
         ASSERT_EQ(m_setup->installProduct(path, QStringLiteral("INSTALLDIR=\"") + target() + u'"'), msi::Success);
     }
     QString target() const { return m_root.filePath(QStringLiteral("apps/Test")); }
-    static Spec spec(const QString& code, const QString& version)
+    static PackageRecipe recipe(const QString& code, const QString& version)
     {
-        Spec s;
+        PackageRecipe s;
         s.productCode = code;
         s.version = version;
         return s;
@@ -166,7 +166,7 @@ TEST_F(MsiEngineTest, InstallStateFollowsTheInstalledVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [code, version] : c.installed)
-            preinstall(spec(code, version));
+            preinstall(recipe(code, version));
         auto configuration = configurationFrom(packageSection(1, v1, QStringLiteral("1.3.2.9")));
         EXPECT_EQ(m_driver->GetInstallState(*configuration), c.expected);
         for (const auto& [code, version] : c.installed)
@@ -210,7 +210,7 @@ TEST_F(MsiEngineTest, PruningKeepsTheMainPackage)
     EXPECT_EQ(configuration->GetPackageCount(), 1);
 
     // Repair keeps only packages installed in exactly their version; uninstall follows the modes.
-    preinstall(spec(testpackages::kProductV1, "1.0.0"));
+    preinstall(recipe(testpackages::kProductV1, "1.0.0"));
     auto maintenance = configurationFrom(
         QStringLiteral("[GENERAL]\nMainPackage=MSI3\n") + packageSection(1, testpackages::kProductV1, "1.0.0", "Repair=0\n")
         + packageSection(2, testpackages::kProductV1, "1.0.0", "UninstallMode=NO\n")
@@ -223,7 +223,7 @@ TEST_F(MsiEngineTest, PruningKeepsTheMainPackage)
 
 TEST_F(MsiEngineTest, RequiredAndBlockingRules)
 {
-    Spec required = spec(QStringLiteral("{BBBBBBBB-0000-0000-0000-000000000001}"), "6.83.0.0");
+    PackageRecipe required = recipe(QStringLiteral("{BBBBBBBB-0000-0000-0000-000000000001}"), "6.83.0.0");
     required.productName = QStringLiteral("Suite");
     preinstall(required);
     const QString rule = QStringLiteral("UpgradeCode=") + testpackages::kUpgradeCode + u'\n';
@@ -274,7 +274,7 @@ TEST_F(MsiEngineTest, RequiredAndBlockingRules)
 TEST_F(MsiEngineTest, InstallRepairUninstallThroughTheWorker)
 {
     const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
-    testpackages::writePackage(package, Spec{});
+    testpackages::writePackage(package, PackageRecipe{});
     const QString logPath = m_root.filePath(QStringLiteral("p1.log"));
     m_driver->SetLogging({0x100 | 0x2, false});
     // A quote in the folder must stay part of the folder.
@@ -320,7 +320,7 @@ TEST_F(MsiEngineTest, InstallRepairUninstallThroughTheWorker)
 TEST_F(MsiEngineTest, CancelRollsBackAndReports1602)
 {
     const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
-    Spec big;
+    PackageRecipe big;
     for (int i = 0; i < 20; ++i)
         big.files.append({QStringLiteral("data/f%1").arg(i), QByteArray(4096, char('a' + i))});
     testpackages::writePackage(package, big);
@@ -344,7 +344,7 @@ TEST_F(MsiEngineTest, CancelRollsBackAndReports1602)
 
 TEST_F(MsiEngineTest, ErrorsBecomeAlertsThatWaitForTheAnswer)
 {
-    Spec failing;
+    PackageRecipe failing;
     failing.executables = {{QStringLiteral("bin/setup.sh"), QByteArrayLiteral("#!/bin/sh\nexit 3\n")}};
     failing.postInstall = {{QStringLiteral("bin/setup.sh"), {}}};
     const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
@@ -367,7 +367,7 @@ TEST_F(MsiEngineTest, ErrorsBecomeAlertsThatWaitForTheAnswer)
 
 TEST_F(MsiEngineTest, ShutdownReleasesAnUnansweredAlert)
 {
-    Spec failing;
+    PackageRecipe failing;
     failing.executables = {{QStringLiteral("bin/setup.sh"), QByteArrayLiteral("#!/bin/sh\nexit 1\n")}};
     failing.postInstall = {{QStringLiteral("bin/setup.sh"), {}}};
     const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
@@ -383,7 +383,7 @@ TEST_F(MsiEngineTest, ShutdownReleasesAnUnansweredAlert)
 TEST_F(MsiEngineTest, MaintenanceActsOnTheInstalledProductCode)
 {
     // Installed under one code; the installer's package carries another in the same version.
-    preinstall(spec(testpackages::kProductV2, "1.0.0"));
+    preinstall(recipe(testpackages::kProductV2, "1.0.0"));
     auto configuration = configurationFrom(packageSection(1, testpackages::kProductV1, "1.0.0"));
     ASSERT_EQ(m_driver->GetInstallState(*configuration), 4);
     m_driver->StartUninstall(testpackages::kProductV1, {}, {}, {});
