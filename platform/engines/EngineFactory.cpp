@@ -5,7 +5,6 @@
 #include "platform/engines/internal/MediaEngineObject.h"
 
 #include <array>
-#include <functional>
 
 namespace engines {
 

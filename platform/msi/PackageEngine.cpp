@@ -7,6 +7,7 @@
 #include "platform/msi/internal/Operations.h"
 #include "platform/msi/internal/Transaction.h"
 #include "platform/msi/internal/UiSession.h"
+#include "platform/registry/Registry.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -64,14 +65,13 @@ void logProperties(InstallLog& log, const PropertyList& properties)
 
 PackageEngine::PackageEngine(QString dataFolder)
     : m_dataFolder(std::move(dataFolder))
-    , m_database(m_dataFolder)
 {
 }
 
 QString PackageEngine::machineDataFolder()
 {
-    const QString root = qEnvironmentVariable("ZINTRO_REGISTRY_ROOT");
-    return (root.isEmpty() ? QStringLiteral("/var/lib/zintro/registry") : root) + QStringLiteral("/Installer");
+    // Beside the machine hive, so that moving the registry's root moves the engine's data too.
+    return registry::machineHiveFolder() + QStringLiteral("/Installer");
 }
 
 void PackageEngine::setExternalUi(UiHandler handler, std::uint32_t messageFilter)

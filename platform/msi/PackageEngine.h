@@ -30,7 +30,8 @@ struct OperationContext;
 // any thread. The handler is called on the thread of the operation.
 class PackageEngine {
 public:
-    // `dataFolder` holds the records, the package copies and the rollback backups.
+    // `dataFolder` holds the package copies and the rollback backups; the records are in the
+    // machine hive.
     explicit PackageEngine(QString dataFolder);
     // The engine over the machine's data folder.
     static QString machineDataFolder();

@@ -5,11 +5,10 @@
 #include "platform/engines/internal/MidiFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 namespace engines::internal {
 
@@ -161,8 +160,7 @@ std::optional<ProbedMedia> probeMidi(const QString& path)
     const auto duration = midiDurationMs(file.readAll());
     if (!duration)
         return std::nullopt;
-    ProbedMedia probed;
-    probed.format = EngineFormatCode::None;
+    ProbedMedia probed; // format code 0: the users tell a sound by its track
     probed.info.durationMs = *duration;
     probed.info.hasAudio = 1;
     probed.info.formatName = QStringLiteral("midi");

@@ -70,11 +70,11 @@ MediaPlayback::MediaPlayback(const QString& path, const NotificationSink& sink) 
                      });
     QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
                      [this](QMediaPlayer::Error, const QString&) {
-                         // A file the backend cannot play ends as if it had stopped.
-                         if (m_state != PlayerState::Stopped) {
-                             m_state = PlayerState::Stopped;
-                             m_sink.post(UM_PLAYER_STATE);
-                         }
+                         // A file the backend cannot play ends as if it had played to its end,
+                         // so that owners waiting for the end are not left waiting.
+                         m_state = PlayerState::Stopped;
+                         m_sink.post(UM_PLAYER_STATE);
+                         m_sink.post(UM_PLAYER_STOPPED);
                      });
     // Frames may arrive on a backend thread; the context object brings them to the UI thread.
     QObject::connect(m_video.get(), &QVideoSink::videoFrameChanged, m_player.get(),

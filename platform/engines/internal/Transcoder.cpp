@@ -6,7 +6,6 @@
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
-#include <libavutil/opt.h>
 }
 
 #include <QFile>
@@ -15,7 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <optional>
+#include <vector>
 
 namespace engines::internal {
 

@@ -4,6 +4,7 @@
 #include "installer/config/Configuration.h"
 #include "installer/config/TextReader.h"
 #include "platform/msi/PackageEngine.h"
+#include "platform/msi/ProductDatabase.h"
 
 #include "TestPackages.h"
 
@@ -13,13 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
 
 namespace {
 
-using testpackages::Spec;
+using testpackages::PackageRecipe;
 using namespace std::chrono_literals;
 
 const QString kOtherUpgrade = QStringLiteral("{99999999-2222-3333-4444-555555555555}");
@@ -30,7 +32,7 @@ public:
     MsiOwner owner()
     {
         return [this](const MsiPost& post) {
-            if (post.alert)
+            if (post.alert && m_alertAnswer >= 0)
                 post.alert->answer(m_alertAnswer);
             if (post.message == UM_MSI_PROGRESS_STEP && m_cancelOnStep)
                 m_cancelOnStep();
@@ -47,6 +49,14 @@ public:
         EXPECT_TRUE(ended) << "the operation never reported";
         return ended ? *endPost() : MsiPost{};
     }
+    // Waits for a post of that message.
+    bool waitFor(std::uint32_t message)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, 30s, [&] {
+            return std::any_of(m_posts.begin(), m_posts.end(), [&](const MsiPost& p) { return p.message == message; });
+        });
+    }
     std::vector<MsiPost> posts()
     {
         const std::lock_guard lock(m_lock);
@@ -58,7 +68,7 @@ public:
         m_posts.clear();
     }
 
-    int m_alertAnswer = 1;
+    int m_alertAnswer = 1;  // -1: leave alerts unanswered
     std::function<void()> m_cancelOnStep;
 
 private:
@@ -116,16 +126,16 @@ protected:
     }
 
     // Installs directly through the engine, as an earlier run of the installer would have.
-    void preinstall(const Spec& spec)
+    void preinstall(const PackageRecipe& recipe)
     {
-        const QString path = m_root.filePath(spec.productCode + QStringLiteral(".zpk"));
-        testpackages::writePackage(path, spec);
+        const QString path = m_root.filePath(recipe.productCode + QStringLiteral(".zpk"));
+        testpackages::writePackage(path, recipe);
         ASSERT_EQ(m_setup->installProduct(path, QStringLiteral("INSTALLDIR=\"") + target() + u'"'), msi::Success);
     }
     QString target() const { return m_root.filePath(QStringLiteral("apps/Test")); }
-    static Spec spec(const QString& code, const QString& version)
+    static PackageRecipe recipe(const QString& code, const QString& version)
     {
-        Spec s;
+        PackageRecipe s;
         s.productCode = code;
         s.version = version;
         return s;
@@ -156,13 +166,34 @@ TEST_F(MsiEngineTest, InstallStateFollowsTheInstalledVersion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [code, version] : c.installed)
-            preinstall(spec(code, version));
+            preinstall(recipe(code, version));
         auto configuration = configurationFrom(packageSection(1, v1, QStringLiteral("1.3.2.9")));
         EXPECT_EQ(m_driver->GetInstallState(*configuration), c.expected);
         for (const auto& [code, version] : c.installed)
             m_setup->configureProduct(code, 0, msi::StateAbsent, QStringLiteral("EXTUI=1"));
     }
     EXPECT_EQ(m_driver->GetInstallState(*configurationFrom(QStringLiteral("[GENERAL]\nMainPackage=MSI1\n"))), 0);
+}
+
+TEST_F(MsiEngineTest, LastRelatedProductDecidesTheState)
+{
+    // Records as a machine with two products of one upgrade code would hold them.
+    msi::ProductDatabase records;
+    auto record = [](const QString& code, const QString& version) {
+        msi::InstalledProduct p;
+        p.productCode = code;
+        p.upgradeCode = testpackages::kUpgradeCode;
+        p.productName = QStringLiteral("Test Product");
+        p.version = version;
+        return p;
+    };
+    ASSERT_TRUE(records.write(record(QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000A}"), "1.4.0")));
+    ASSERT_TRUE(records.write(record(QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000B}"), "1.2.0")));
+    auto configuration = configurationFrom(packageSection(1, testpackages::kProductV1, QStringLiteral("1.3.0")));
+    EXPECT_EQ(m_driver->GetInstallState(*configuration), 2) << "the older product, enumerated last, decides";
+    std::vector<RelatedProduct> related;
+    ASSERT_TRUE(m_driver->EnumRelatedProducts(testpackages::kUpgradeCode, related));
+    EXPECT_EQ(related.size(), 2u) << "records counted as found";
 }
 
 TEST_F(MsiEngineTest, PruningKeepsTheMainPackage)
@@ -179,7 +210,7 @@ TEST_F(MsiEngineTest, PruningKeepsTheMainPackage)
     EXPECT_EQ(configuration->GetPackageCount(), 1);
 
     // Repair keeps only packages installed in exactly their version; uninstall follows the modes.
-    preinstall(spec(testpackages::kProductV1, "1.0.0"));
+    preinstall(recipe(testpackages::kProductV1, "1.0.0"));
     auto maintenance = configurationFrom(
         QStringLiteral("[GENERAL]\nMainPackage=MSI3\n") + packageSection(1, testpackages::kProductV1, "1.0.0", "Repair=0\n")
         + packageSection(2, testpackages::kProductV1, "1.0.0", "UninstallMode=NO\n")
@@ -192,7 +223,7 @@ TEST_F(MsiEngineTest, PruningKeepsTheMainPackage)
 
 TEST_F(MsiEngineTest, RequiredAndBlockingRules)
 {
-    Spec required = spec(QStringLiteral("{BBBBBBBB-0000-0000-0000-000000000001}"), "6.83.0.0");
+    PackageRecipe required = recipe(QStringLiteral("{BBBBBBBB-0000-0000-0000-000000000001}"), "6.83.0.0");
     required.productName = QStringLiteral("Suite");
     preinstall(required);
     const QString rule = QStringLiteral("UpgradeCode=") + testpackages::kUpgradeCode + u'\n';
@@ -243,7 +274,7 @@ TEST_F(MsiEngineTest, RequiredAndBlockingRules)
 TEST_F(MsiEngineTest, InstallRepairUninstallThroughTheWorker)
 {
     const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
-    testpackages::writePackage(package, Spec{});
+    testpackages::writePackage(package, PackageRecipe{});
     const QString logPath = m_root.filePath(QStringLiteral("p1.log"));
     m_driver->SetLogging({0x100 | 0x2, false});
     // A quote in the folder must stay part of the folder.
@@ -289,7 +320,7 @@ TEST_F(MsiEngineTest, InstallRepairUninstallThroughTheWorker)
 TEST_F(MsiEngineTest, CancelRollsBackAndReports1602)
 {
     const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
-    Spec big;
+    PackageRecipe big;
     for (int i = 0; i < 20; ++i)
         big.files.append({QStringLiteral("data/f%1").arg(i), QByteArray(4096, char('a' + i))});
     testpackages::writePackage(package, big);
@@ -313,7 +344,7 @@ TEST_F(MsiEngineTest, CancelRollsBackAndReports1602)
 
 TEST_F(MsiEngineTest, ErrorsBecomeAlertsThatWaitForTheAnswer)
 {
-    Spec failing;
+    PackageRecipe failing;
     failing.executables = {{QStringLiteral("bin/setup.sh"), QByteArrayLiteral("#!/bin/sh\nexit 3\n")}};
     failing.postInstall = {{QStringLiteral("bin/setup.sh"), {}}};
     const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
@@ -334,10 +365,25 @@ TEST_F(MsiEngineTest, ErrorsBecomeAlertsThatWaitForTheAnswer)
     EXPECT_EQ(alert->messageBoxType() & 0xF0u, 0x10u) << "error icon expected";
 }
 
+TEST_F(MsiEngineTest, ShutdownReleasesAnUnansweredAlert)
+{
+    PackageRecipe failing;
+    failing.executables = {{QStringLiteral("bin/setup.sh"), QByteArrayLiteral("#!/bin/sh\nexit 1\n")}};
+    failing.postInstall = {{QStringLiteral("bin/setup.sh"), {}}};
+    const QString package = m_root.filePath(QStringLiteral("p1.zpk"));
+    testpackages::writePackage(package, failing);
+    m_owner.m_alertAnswer = -1;
+    m_driver->StartInstall(package, target(), {}, {}, {}, {}, {});
+    ASSERT_TRUE(m_owner.waitFor(UM_MSI_ALERT));
+    // Without the release this would wait for the user for a quarter of an hour.
+    m_driver->Shutdown();
+    EXPECT_FALSE(QFile::exists(target())) << "the operation did not roll back";
+}
+
 TEST_F(MsiEngineTest, MaintenanceActsOnTheInstalledProductCode)
 {
     // Installed under one code; the installer's package carries another in the same version.
-    preinstall(spec(testpackages::kProductV2, "1.0.0"));
+    preinstall(recipe(testpackages::kProductV2, "1.0.0"));
     auto configuration = configurationFrom(packageSection(1, testpackages::kProductV1, "1.0.0"));
     ASSERT_EQ(m_driver->GetInstallState(*configuration), 4);
     m_driver->StartUninstall(testpackages::kProductV1, {}, {}, {});

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "installer/engine/MsiMessages.h"
 #include "installer/engine/VersionRules.h"
 
 #include <gtest/gtest.h>
@@ -25,29 +24,6 @@ TEST(VersionRulesTest, ComparesTheFirstThreeNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         EXPECT_EQ(CompareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.expected);
-    }
-}
-
-TEST(VersionRulesTest, AlertTextSplitsNumberedRecordsOnly)
-{
-    struct Case {
-        const char* text;
-        int number;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"1: ID1722 2: bin/setup 3: exit code 3", 1722, "2: bin/setup 3: exit code 3"},
-        {"Disk full on /opt", -1, "Disk full on /opt"},
-        {"1: IDx 2: y", -1, "1: IDx 2: y"},
-        {"1: ID", -1, "1: ID"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::int32_t number = 0;
-        QString message;
-        ParseAlertText(QString::fromLatin1(c.text), number, message);
-        EXPECT_EQ(number, c.number);
-        EXPECT_EQ(message, QString::fromLatin1(c.message));
     }
 }
 

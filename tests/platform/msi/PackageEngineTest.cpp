@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/msi/PackageEngine.h"
 
+#include "platform/registry/Registry.h"
+
 #include "TestPackages.h"
 
 #include <QCryptographicHash>
@@ -17,7 +19,7 @@
 
 namespace {
 
-using testpackages::Spec;
+using testpackages::PackageRecipe;
 
 struct Message {
     std::uint32_t type;
@@ -65,10 +67,10 @@ protected:
     }
     void TearDown() override { qunsetenv("ZINTRO_REGISTRY_ROOT"); }
 
-    QString package(const QString& name, const Spec& spec)
+    QString package(const QString& name, const PackageRecipe& recipe)
     {
         const QString path = m_root.filePath(name);
-        testpackages::writePackage(path, spec);
+        testpackages::writePackage(path, recipe);
         return path;
     }
     QString target() const { return m_root.filePath(QStringLiteral("apps/Test")); }
@@ -97,7 +99,7 @@ protected:
 
 TEST_F(PackageEngineTest, InstallPlacesFilesAndRecord)
 {
-    const QString path = package(QStringLiteral("v1.zpk"), Spec{});
+    const QString path = package(QStringLiteral("v1.zpk"), PackageRecipe{});
     ASSERT_EQ(m_engine->installProduct(path, installArgs()), msi::Success);
 
     QFile app(file(QStringLiteral("bin/app")));
@@ -114,6 +116,15 @@ TEST_F(PackageEngineTest, InstallPlacesFilesAndRecord)
     QString keyPath;
     EXPECT_EQ(m_engine->componentPath(testpackages::kProductV1, testpackages::kMainComponent, keyPath), msi::StateLocal);
     EXPECT_EQ(keyPath, file(QStringLiteral("bin/app")));
+    RegKey record;
+    ASSERT_EQ(RegKey::open(RegHive::LocalMachine,
+                           QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + testpackages::kProductV1,
+                           record),
+              RegResult::Success)
+        << "no record in the machine hive";
+    QString location;
+    EXPECT_EQ(record.queryString(QStringLiteral("InstallLocation"), location), RegResult::Success);
+    EXPECT_EQ(location, target());
 
     // The UI sees initialise first and terminate last.
     ASSERT_FALSE(m_messages.empty());
@@ -124,7 +135,7 @@ TEST_F(PackageEngineTest, InstallPlacesFilesAndRecord)
 
 TEST_F(PackageEngineTest, RepairRestoresMissingAndChangedFilesByMode)
 {
-    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), Spec{}), installArgs()), msi::Success);
+    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), PackageRecipe{}), installArgs()), msi::Success);
     // The package that was installed from may be gone; repair works from the engine's copy.
     QFile::remove(m_root.filePath(QStringLiteral("v1.zpk")));
     QFile::remove(file(QStringLiteral("bin/app")));
@@ -153,7 +164,7 @@ TEST_F(PackageEngineTest, RepairRestoresMissingAndChangedFilesByMode)
 TEST_F(PackageEngineTest, UninstallLeavesNothing)
 {
     const auto before = snapshot(m_root.path(), true);
-    const QString path = package(QStringLiteral("v1.zpk"), Spec{});
+    const QString path = package(QStringLiteral("v1.zpk"), PackageRecipe{});
     ASSERT_EQ(m_engine->installProduct(path, installArgs()), msi::Success);
     QFile::remove(path);
     ASSERT_EQ(m_engine->configureProduct(testpackages::kProductV1, msi::kInstallLevelDefault, msi::StateAbsent,
@@ -161,8 +172,16 @@ TEST_F(PackageEngineTest, UninstallLeavesNothing)
               msi::Success);
     EXPECT_FALSE(QFile::exists(target())) << "install folder left behind";
     EXPECT_EQ(productProperty(testpackages::kProductV1, QStringLiteral("VersionString")), QStringLiteral("<none>"));
-    // The parent of the install folder and the engine's own (now empty) folders may stay.
-    EXPECT_EQ(snapshot(m_root.path(), true), before);
+    // The parent of the install folder and the engine's own (now empty) folders may stay, and
+    // the machine hive, which must no longer hold the product.
+    auto after = snapshot(m_root.path(), true);
+    std::erase_if(after, [](const std::string& entry) { return entry.starts_with("/registry/HKLM.hive"); });
+    EXPECT_EQ(after, before);
+    RegKey record;
+    EXPECT_EQ(RegKey::open(RegHive::LocalMachine,
+                           QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + testpackages::kProductV1,
+                           record),
+              RegResult::FileNotFound);
     EXPECT_EQ(m_engine->configureProduct(testpackages::kProductV1, msi::kInstallLevelDefault, msi::StateAbsent,
                                          QStringLiteral("EXTUI=1")),
               msi::UnknownProduct);
@@ -170,8 +189,8 @@ TEST_F(PackageEngineTest, UninstallLeavesNothing)
 
 TEST_F(PackageEngineTest, NewerPackageReplacesOlderOne)
 {
-    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), Spec{}), installArgs()), msi::Success);
-    Spec v2;
+    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), PackageRecipe{}), installArgs()), msi::Success);
+    PackageRecipe v2;
     v2.productCode = testpackages::kProductV2;
     v2.version = QStringLiteral("2.0.0");
     v2.files = {{QStringLiteral("bin/app"), QByteArrayLiteral("program two")}};
@@ -192,8 +211,8 @@ TEST_F(PackageEngineTest, NewerPackageReplacesOlderOne)
 
 TEST_F(PackageEngineTest, CancelRollsBackEveryStep)
 {
-    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), Spec{}), installArgs()), msi::Success);
-    Spec v2;
+    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), PackageRecipe{}), installArgs()), msi::Success);
+    PackageRecipe v2;
     v2.productCode = testpackages::kProductV2;
     v2.version = QStringLiteral("2.0.0");
     v2.files.append({QStringLiteral("share/extra.dat"), QByteArray(5000, 'x')});
@@ -216,11 +235,11 @@ TEST_F(PackageEngineTest, CancelRollsBackEveryStep)
 
 TEST_F(PackageEngineTest, FailingPostInstallProgramRollsBack)
 {
-    Spec spec;
-    spec.executables = {{QStringLiteral("bin/setup.sh"), QByteArrayLiteral("#!/bin/sh\necho ran > \"$1\"\nexit $2\n")}};
+    PackageRecipe recipe;
+    recipe.executables = {{QStringLiteral("bin/setup.sh"), QByteArrayLiteral("#!/bin/sh\necho ran > \"$1\"\nexit $2\n")}};
     const QString marker = m_root.filePath(QStringLiteral("marker"));
-    spec.postInstall = {{QStringLiteral("bin/setup.sh"), {marker, QStringLiteral("3")}}};
-    const QString path = package(QStringLiteral("bad.zpk"), spec);
+    recipe.postInstall = {{QStringLiteral("bin/setup.sh"), {marker, QStringLiteral("3")}}};
+    const QString path = package(QStringLiteral("bad.zpk"), recipe);
 
     EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::InstallFailure);
     EXPECT_TRUE(QFile::exists(marker)) << "post-install program did not run";
@@ -231,15 +250,15 @@ TEST_F(PackageEngineTest, FailingPostInstallProgramRollsBack)
         sawRecord |= m.text.startsWith(QStringLiteral("1: ID1722 2: bin/setup.sh"));
     EXPECT_TRUE(sawRecord) << "error not sent as a numbered record";
 
-    spec.postInstall = {{QStringLiteral("bin/setup.sh"), {marker, QStringLiteral("0")}}};
-    EXPECT_EQ(m_engine->installProduct(package(QStringLiteral("good.zpk"), spec), installArgs()), msi::Success);
+    recipe.postInstall = {{QStringLiteral("bin/setup.sh"), {marker, QStringLiteral("0")}}};
+    EXPECT_EQ(m_engine->installProduct(package(QStringLiteral("good.zpk"), recipe), installArgs()), msi::Success);
 }
 
 TEST_F(PackageEngineTest, ContentThatDoesNotMatchItsManifestFailsWithoutTrace)
 {
-    const Spec spec;
+    const PackageRecipe recipe;
     const QString path = m_root.filePath(QStringLiteral("forged.zpk"));
-    testpackages::writeRawArchive(path, {{"manifest.json", testpackages::manifestFor(spec).toJson()},
+    testpackages::writeRawArchive(path, {{"manifest.json", testpackages::manifestFor(recipe).toJson()},
                                          {"files/bin/app", "program 1ne"},
                                          {"files/share/readme.txt", "read me"}});
     EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::InstallFailure);
@@ -247,7 +266,7 @@ TEST_F(PackageEngineTest, ContentThatDoesNotMatchItsManifestFailsWithoutTrace)
     EXPECT_EQ(productProperty(testpackages::kProductV1, QStringLiteral("VersionString")), QStringLiteral("<none>"));
 
     // A file of the manifest that the archive lacks is as bad.
-    testpackages::writeRawArchive(path, {{"manifest.json", testpackages::manifestFor(spec).toJson()},
+    testpackages::writeRawArchive(path, {{"manifest.json", testpackages::manifestFor(recipe).toJson()},
                                          {"files/bin/app", "program one"},
                                          {"files/../../escape", "x"}});
     EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::InstallFailure);
@@ -257,9 +276,9 @@ TEST_F(PackageEngineTest, ContentThatDoesNotMatchItsManifestFailsWithoutTrace)
 
 TEST_F(PackageEngineTest, CorruptionSweepNeverLeavesHalfAnInstall)
 {
-    Spec spec;
-    spec.files.append({QStringLiteral("data/big.bin"), QByteArray(20000, 'z')});
-    const QString path = package(QStringLiteral("v1.zpk"), spec);
+    PackageRecipe recipe;
+    recipe.files.append({QStringLiteral("data/big.bin"), QByteArray(20000, 'z')});
+    const QString path = package(QStringLiteral("v1.zpk"), recipe);
     QFile original(path);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray bytes = original.readAll();
@@ -298,7 +317,7 @@ TEST_F(PackageEngineTest, HandlerSeesOnlyTheKindsOfItsFilter)
             return int(msi::IdOk);
         },
         msi::messageBit(msi::MessageProgress) | msi::messageBit(msi::MessageTerminate));
-    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), Spec{}), installArgs()), msi::Success);
+    ASSERT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), PackageRecipe{}), installArgs()), msi::Success);
     ASSERT_FALSE(kinds.empty());
     for (std::uint32_t kind : kinds)
         EXPECT_TRUE(kind == msi::MessageProgress || kind == msi::MessageTerminate) << "filtered kind " << kind;
@@ -307,7 +326,7 @@ TEST_F(PackageEngineTest, HandlerSeesOnlyTheKindsOfItsFilter)
 
 TEST_F(PackageEngineTest, OneOperationAtATime)
 {
-    const QString path = package(QStringLiteral("v1.zpk"), Spec{});
+    const QString path = package(QStringLiteral("v1.zpk"), PackageRecipe{});
     msi::MsiResult nested = msi::Success;
     m_engine->setExternalUi(
         [&](std::uint32_t type, const QString&) {
@@ -322,7 +341,7 @@ TEST_F(PackageEngineTest, OneOperationAtATime)
 
 TEST_F(PackageEngineTest, RefusesBadInput)
 {
-    const QString path = package(QStringLiteral("v1.zpk"), Spec{});
+    const QString path = package(QStringLiteral("v1.zpk"), PackageRecipe{});
     EXPECT_EQ(m_engine->installProduct(path, QStringLiteral("INSTALLDIR=\"unterminated")), msi::InvalidCommandLine);
     EXPECT_EQ(m_engine->installProduct(m_root.filePath(QStringLiteral("none.zpk")), installArgs()),
               msi::InstallPackageOpenFailed);
@@ -337,7 +356,7 @@ TEST_F(PackageEngineTest, RefusesBadInput)
 
 TEST_F(PackageEngineTest, TransformRenamesProductAndRebootIsReported)
 {
-    const QString path = package(QStringLiteral("v1.zpk"), Spec{});
+    const QString path = package(QStringLiteral("v1.zpk"), PackageRecipe{});
     QFile transform(m_root.filePath(QStringLiteral("1031.mst")));
     ASSERT_TRUE(transform.open(QIODevice::WriteOnly));
     transform.write(R"({"productName": "Testprodukt", "language": 1031})");
@@ -353,7 +372,7 @@ TEST_F(PackageEngineTest, LogFollowsItsMode)
 {
     const QString logPath = m_root.filePath(QStringLiteral("install.log"));
     m_engine->enableLog(msi::LogError | msi::LogPropertyDump, logPath, 0);
-    const QString path = package(QStringLiteral("v1.zpk"), Spec{});
+    const QString path = package(QStringLiteral("v1.zpk"), PackageRecipe{});
     ASSERT_EQ(m_engine->installProduct(path, installArgs()), msi::Success);
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));

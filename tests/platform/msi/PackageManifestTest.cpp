@@ -50,8 +50,8 @@ TEST(PackageManifestTest, BuilderOutputReadsBackFileByFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.zpk"));
-    testpackages::Spec spec;
-    testpackages::writePackage(path, spec);
+    testpackages::PackageRecipe recipe;
+    testpackages::writePackage(path, recipe);
 
     msi::PackageReader reader;
     ASSERT_EQ(reader.open(path), msi::PackageReader::OpenResult::Ok) << reader.errorText().toStdString();
@@ -60,7 +60,7 @@ TEST(PackageManifestTest, BuilderOutputReadsBackFileByFile)
     while (const msi::PackageFile* file = reader.nextFile()) {
         QByteArray content(int(file->size) + 16, '\0');
         const auto read = reader.readData(content.data(), content.size());
-        EXPECT_EQ(QByteArray(content.constData(), int(read)), spec.files[count].second);
+        EXPECT_EQ(QByteArray(content.constData(), int(read)), recipe.files[count].second);
         ++count;
     }
     EXPECT_FALSE(reader.hasError());

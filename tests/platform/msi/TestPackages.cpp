@@ -13,38 +13,38 @@ namespace testpackages {
 
 namespace {
 
-msi::PackageBuilder builderFor(const Spec& spec)
+msi::PackageBuilder builderFor(const PackageRecipe& recipe)
 {
     msi::PackageManifest header;
-    header.productCode = spec.productCode;
+    header.productCode = recipe.productCode;
     header.upgradeCode = kUpgradeCode;
-    header.productName = spec.productName;
+    header.productName = recipe.productName;
     header.manufacturer = QStringLiteral("Test Maker");
-    header.version = spec.version;
+    header.version = recipe.version;
     header.language = 1033;
-    header.components.append({kMainComponent, spec.files.first().first});
+    header.components.append({kMainComponent, recipe.files.first().first});
     msi::PackageBuilder builder(header);
-    for (const auto& [name, content] : spec.files)
+    for (const auto& [name, content] : recipe.files)
         builder.addFile(name, content, kMainComponent);
-    for (const auto& [name, content] : spec.executables)
+    for (const auto& [name, content] : recipe.executables)
         builder.addFile(name, content, kMainComponent, true);
-    for (const msi::PackageCommand& command : spec.postInstall)
+    for (const msi::PackageCommand& command : recipe.postInstall)
         builder.addPostInstall(command);
-    for (const msi::PackageCommand& command : spec.preUninstall)
+    for (const msi::PackageCommand& command : recipe.preUninstall)
         builder.addPreUninstall(command);
     return builder;
 }
 
 } // namespace
 
-msi::PackageManifest manifestFor(const Spec& spec)
+msi::PackageManifest manifestFor(const PackageRecipe& recipe)
 {
-    return builderFor(spec).manifest();
+    return builderFor(recipe).manifest();
 }
 
-void writePackage(const QString& path, const Spec& spec)
+void writePackage(const QString& path, const PackageRecipe& recipe)
 {
-    const msi::PackageBuilder builder = builderFor(spec);
+    const msi::PackageBuilder builder = builderFor(recipe);
     QString error;
     ASSERT_TRUE(builder.write(path, &error)) << error.toStdString();
 }

@@ -15,7 +15,7 @@ inline const QString kProductV1 = QStringLiteral("{AAAAAAAA-0000-0000-0000-00000
 inline const QString kProductV2 = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000002}");
 inline const QString kMainComponent = QStringLiteral("{CCCCCCCC-0000-0000-0000-000000000001}");
 
-struct Spec {
+struct PackageRecipe {
     QString productCode = kProductV1;
     QString version = QStringLiteral("1.0.0");
     QString productName = QStringLiteral("Test Product");
@@ -30,10 +30,10 @@ struct Spec {
 };
 
 // Writes the package to `path`; fails the current test when it cannot.
-void writePackage(const QString& path, const Spec& spec);
+void writePackage(const QString& path, const PackageRecipe& recipe);
 
-// The manifest that writePackage() would write for `spec`.
-msi::PackageManifest manifestFor(const Spec& spec);
+// The manifest that writePackage() would write for `recipe`.
+msi::PackageManifest manifestFor(const PackageRecipe& recipe);
 
 // Writes a zip archive of exactly these entries (name, content), for hostile packages.
 void writeRawArchive(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "installer/engine/MsiMessages.h"
+#include "installer/engine/AlertRequest.h"
 
 AlertRequest::AlertRequest(std::int32_t messageNumber, QString messageText, std::uint32_t messageBoxType)
     : m_messageNumber(messageNumber)
