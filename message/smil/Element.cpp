@@ -100,10 +100,10 @@ int CElement::InsertChild(std::unique_ptr<CElement>&& child, const CElement* aft
         return 0;
     auto position = m_children.begin();
     if (after) {
-        position = std::find_if(m_children.begin(), m_children.end(),
-                                [after](const auto& c) { return c.get() == after; });
-        if (position != m_children.end())
-            ++position;
+        // From the back: appending behind the last child is the common case (readers, editors).
+        const auto found = std::find_if(m_children.rbegin(), m_children.rend(),
+                                        [after](const auto& c) { return c.get() == after; });
+        position = found == m_children.rend() ? m_children.end() : found.base();
     }
     child->m_parent = this;
     m_children.insert(position, std::move(child));
@@ -130,6 +130,11 @@ CElement* CElement::GetNextChild(const CElement* after) const
 CElement* CElement::GetPrevChild(const CElement* before) const
 {
     return smil::internal::PrevIn(m_children, before);
+}
+
+CElement* CElement::GetChildAt(int index) const
+{
+    return index >= 0 && index < GetChildCount() ? m_children[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 int CElement::CountChildrenOfKind(ElementKind kind) const

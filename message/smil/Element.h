@@ -83,6 +83,9 @@ public:
     // The child before `before` (the last for null); null before the first or for a stranger.
     CElement* GetPrevChild(const CElement* before) const;
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    // The child at `index` in presentation order; null outside 0 to GetChildCount() - 1. Walks
+    // over long child lists use it, since GetNextChild searches for its argument.
+    CElement* GetChildAt(int index) const;
     int CountChildrenOfKind(ElementKind kind) const;
 
     // True when `element` is this element or one of its descendants.

@@ -4,13 +4,17 @@
 #include "message/smil/internal/OwnedList.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
+// From the back: appending behind the last page is the common case (readers, editors). An element
+// is in the list at most once, so the direction does not change the answer.
 template <typename List>
 auto FindIn(List& list, const CElement* element)
 {
-    return std::find_if(list.begin(), list.end(), [element](const auto& e) { return e.get() == element; });
+    const auto found = std::find_if(list.rbegin(), list.rend(), [element](const auto& e) { return e.get() == element; });
+    return found == list.rend() ? list.end() : std::prev(found.base());
 }
 
 } // namespace
@@ -43,6 +47,11 @@ std::unique_ptr<CElement> CSmilBody::Remove(const CElement* element)
 bool CSmilBody::Contains(const CElement* element) const
 {
     return element && FindIn(m_elements, element) != m_elements.end();
+}
+
+CElement* CSmilBody::GetAt(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_elements[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 CElement* CSmilBody::GetNextElement(const CElement* after) const

@@ -19,6 +19,10 @@ public:
     bool Contains(const CElement* element) const;
     CElement* GetNextElement(const CElement* after) const;
     CElement* GetPrevElement(const CElement* before) const;
+    // The number of pages and the page at `index` (null outside 0 to GetCount() - 1); walks over
+    // long bodies use them, since GetNextElement searches for its argument.
+    int GetCount() const { return static_cast<int>(m_elements.size()); }
+    CElement* GetAt(int index) const;
 
 private:
     std::vector<std::unique_ptr<CElement>> m_elements;

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "message/smil/SmilXmlFile.h"
+
+#include "message/smil/SmilDocument.h"
+#include "message/smil/internal/SmilReader.h"
+#include "message/smil/internal/SmilWriter.h"
+#include "message/smil/internal/XmlHandles.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+// A message is at most 1 MB, its presentation a small part of it; this is far above any real
+// file yet keeps a hostile one from filling memory.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+// No network, no external DTD, no entity substitution, no DTD default attributes; libxml2's
+// nesting and size limits stay on (no XML_PARSE_HUGE).
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+} // namespace
+
+CSmilXmlFile::CSmilXmlFile(CSmilDocument& owner)
+    : m_owner(owner)
+{
+    xmlInitParser();
+}
+
+SmilFileResult CSmilXmlFile::Load(CSmilLayout* layout, const QString& path)
+{
+    if (path.isEmpty() || !layout)
+        return SmilFileResult::MissingArgument;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SmilFileResult::FileError;
+    if (file.size() > kMaxFileSize)
+        return SmilFileResult::NotParsed;
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return SmilFileResult::FileError;
+
+    smil::internal::XmlParserPtr parser(xmlNewParserCtxt());
+    if (!parser)
+        return SmilFileResult::DocumentNotCreated;
+    smil::internal::XmlDocPtr doc(
+        xmlCtxtReadMemory(parser.get(), text.constData(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
+    if (!doc)
+        return SmilFileResult::NotParsed;
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root)
+        return SmilFileResult::NoDocumentElement;
+    return smil::internal::SmilReader(m_owner, *layout).Read(root);
+}
+
+SmilFileResult CSmilXmlFile::Save(const CSmilLayout* layout, const QString& path)
+{
+    if (!layout)
+        return SmilFileResult::MissingArgument;
+    if (path.isEmpty())
+        return SmilFileResult::MissingSavePath;
+
+    QByteArray text;
+    const SmilFileResult built = smil::internal::WriteSmil(m_owner, *layout, text);
+    if (built != SmilFileResult::Ok)
+        return built;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return SmilFileResult::FileError;
+    return SmilFileResult::Ok;
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "message/smil/SmilFileResult.h"
+
+#include <libxml/tree.h>
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CElement;
+class CSmilDocument;
+class CSmilLayout;
+
+namespace smil::internal {
+
+// Turns a parsed SMIL document into the model: the root-layout and regions of the head go to
+// `layout`, the elements of the body are appended to the owner's body once the whole body has
+// been read.
+class SmilReader {
+public:
+    SmilReader(CSmilDocument& owner, CSmilLayout& layout);
+
+    SmilFileResult Read(const xmlNode* documentElement);
+
+private:
+    using Pages = std::vector<std::unique_ptr<CElement>>;
+
+    void ReadHead(const xmlNode* node);
+    void ReadRegion(const xmlNode* node);
+    void ReadRootLayout(const xmlNode* node);
+    // False when the body nests deeper than the limit.
+    bool ReadBodyLevel(const xmlNode* node, CElement* parent, int depth, Pages& pages);
+    void ReadElementAttributes(const xmlNode* node, CElement& element);
+    std::unique_ptr<CElement> NewElement();
+
+    CSmilDocument& m_owner;
+    CSmilLayout& m_layout;
+    // Ids met so far, so that provisional ids do not repeat one of them.
+    QSet<QString> m_usedIds;
+    int m_elementCount = 0;
+};
+
+} // namespace smil::internal
