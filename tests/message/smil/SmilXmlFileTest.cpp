@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message/smil/SmilXmlFile.h"
 
+#include "message/smil/IdSequence.h"
 #include "message/smil/SmilDocument.h"
 #include "tests/message/smil/SmilModelDump.h"
 #include "tests/message/smil/SmilTestFiles.h"
@@ -323,6 +324,17 @@ TEST_F(SmilXmlFileTest, ContainersCarryNoStringAttributesAndKeepTheirKind)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^ELID-?[0-9]+$")).match(id).hasMatch()) << id.toStdString();
     }
     EXPECT_NE(loadedPage->GetAttribute(ElementAttribute::Id), loadedPage->GetChildAt(0)->GetAttribute(ElementAttribute::Id));
+}
+
+TEST_F(SmilXmlFileTest, NewIdsNeverRepeatAnIdOfTheFile)
+{
+    IdSequence probe = ProcessIdSequence();
+    const QString next = probe.Next(QString());
+    const QByteArray file = "<smil><body><par><img src=\"a.jpg\" id=\"" + next.toUtf8() + "\"/></par></body></smil>";
+    ASSERT_EQ(LoadText(file), SmilFileResult::Ok);
+    const QString pageId = loaded.GetNextElement(nullptr)->GetAttribute(ElementAttribute::Id);
+    EXPECT_FALSE(pageId.isEmpty());
+    EXPECT_NE(pageId, next) << "the page took the id of its picture";
 }
 
 TEST_F(SmilXmlFileTest, RepeatFillAndSourcesRoundTrip)
