@@ -44,9 +44,9 @@ int main(int argc, char** argv)
     configuration.ParseArguments(arguments);
 
     // Option X chooses maintenance before UNPACK is looked at.
-    const CommandLineFolder unpack = configuration.GetUnpackTarget();
+    const OptionValue unpack = configuration.GetUnpackTarget();
     if (configuration.GetUninstallTarget().given || !unpack.given)
         return startupFailure();
-    const PayloadResult result = UnpackToConsole(reader, unpack.folder, std::cout, std::cin);
+    const PayloadResult result = UnpackToConsole(reader, unpack.value, std::cout, std::cin);
     return result == PayloadResult::Ok ? 0 : 1;
 }

@@ -57,7 +57,7 @@ bool CConfiguration::Load(QString& workFolder)
     return m_reader->ReadFile(kConfigurationFile, kConfigurationFolder, again) == PayloadResult::Ok;
 }
 
-CommandLineFolder CConfiguration::GetTargetFolder() const
+OptionValue CConfiguration::GetTargetFolder() const
 {
     return {m_targetFromCommandLine, m_targetFolder};
 }

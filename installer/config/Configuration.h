@@ -49,7 +49,7 @@ public:
     bool ApplyOption(const QString& name, const QStringList& values);
 
     // Settings from [GENERAL], as amended by the command line.
-    CommandLineFolder GetTargetFolder() const; // given: the folder came from option TARGET
+    OptionValue GetTargetFolder() const; // given: the folder came from option TARGET
     const QString& GetSilentMode() const { return m_silentMode; }
     LogMode GetLogMode() const { return m_logMode; }
     const QString& GetManufacturer() const { return m_manufacturer; }
@@ -66,13 +66,17 @@ public:
     std::int32_t GetTeaserShowType() const { return m_teaserShowType; }
     bool GetShowSplash() const { return m_showSplash; }
     bool GetNetworkDriveInstallation() const { return m_networkDriveInstallation; }
+    // Kept as the file gives them; the installer itself uses its built-in font file and face.
+    const QString& GetHelpUrl() const { return m_helpUrl; }
+    const QString& GetFont() const { return m_font; }
+    const QString& GetFontFile() const { return m_fontFile; }
 
     // Mode options of the command line.
     bool IsAutorunDisabled() const { return m_autorunDisabled; }
     bool IsLoggingOff() const { return m_loggingOff; }
     bool IsMaintenance() const { return m_maintenance; }
-    CommandLineFolder GetUnpackTarget() const { return {m_unpackGiven, m_unpackFolder}; }
-    CommandLineFolder GetUninstallTarget() const { return {m_xGiven, m_xValue}; } // option X
+    OptionValue GetUnpackTarget() const { return {m_unpackGiven, m_unpackFolder}; }
+    OptionValue GetUninstallTarget() const { return {m_xGiven, m_xValue}; } // option X
     const QString& GetMsiDisable() const { return m_msiDisable; }
 
     // Offered languages (LCIDs) in file order. NextLanguage gives the entry at `index` and

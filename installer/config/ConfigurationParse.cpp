@@ -5,7 +5,9 @@
 #include "installer/config/TextReader.h"
 #include "installer/config/internal/DecimalText.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -42,7 +44,8 @@ QString sectionName(const QString& header)
 
 std::int32_t toInt32(const QString& text)
 {
-    return static_cast<std::int32_t>(leadingDecimal(text));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(leadingDecimal(text), std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
 std::uint32_t toLcid(const QString& text)

@@ -46,11 +46,12 @@ struct WebUpdateSettings {
     std::int32_t timeout = -1; // milliseconds; -1 when not set
 };
 
-// A folder option of the command line (TARGET, UNPACK) or the X value: whether it was given
-// and its text.
-struct CommandLineFolder {
+// A setting that the command line may give: whether it was given and its text
+// (GetTargetFolder: the folder and whether option TARGET gave it; GetUnpackTarget: option UNPACK
+// and its folder; GetUninstallTarget: option X and its value).
+struct OptionValue {
     bool given = false;
-    QString folder;
+    QString value;
 };
 
 // TEASERSHOWTYPE

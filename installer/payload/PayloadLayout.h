@@ -13,8 +13,8 @@
 //   | 7z archive       | variable | starts at the byte after the marker              |
 //   | signature block  | variable | the program file's code signature; not read here |
 //
-// The program carries kPayloadMarker itself, so a marker only counts when a 7z signature
-// follows it.
+// The program carries kPayloadMarker itself, so a marker only counts when an intact 7z start
+// header (signature and CRC) follows it.
 namespace payload {
 
 // "Quimbel" followed by nine fixed bytes.

@@ -63,12 +63,12 @@ QString runningProgramFile()
     return error ? QString() : QFile::decodeName(QByteArray::fromStdString(self.string()));
 }
 
-PayloadResult writeBytes(const QString& targetFile, const ByteVector& bytes)
+PayloadResult writeWhole(const QString& targetFile, const void* data, std::size_t size)
 {
     TargetFile file(targetFile);
     if (const PayloadResult created = file.create(); created != PayloadResult::Ok)
         return created;
-    if (!bytes.empty() && file.write(bytes.data(), bytes.size(), 0) != PayloadResult::Ok)
+    if (size > 0 && file.write(data, size, 0) != PayloadResult::Ok)
         return PayloadResult::WriteFailed;
     return file.commit();
 }
@@ -84,14 +84,14 @@ std::error_code copyFile(const QString& source, const QString& target, bool over
         return std::make_error_code(input.exists() ? std::errc::permission_denied
                                                    : std::errc::no_such_file_or_directory);
     const QByteArray bytes = input.readAll();
-    TargetFile file(target);
-    const PayloadResult created = file.create();
-    if (created == PayloadResult::PathNotFound)
+    switch (writeWhole(target, bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+    case PayloadResult::Ok:
+        return {};
+    case PayloadResult::PathNotFound:
         return std::make_error_code(std::errc::no_such_file_or_directory);
-    if (created != PayloadResult::Ok || file.write(bytes.constData(), static_cast<std::size_t>(bytes.size()), 0) != PayloadResult::Ok
-        || file.commit() != PayloadResult::Ok)
+    default:
         return std::make_error_code(std::errc::io_error);
-    return {};
+    }
 }
 
 } // namespace
@@ -210,7 +210,7 @@ PayloadResult CPayloadReader::extractFromArchive(const QString& relative, const 
         if (const PayloadResult read = m_archive->readByName(relative, bytes); read != PayloadResult::Ok)
             return read;
     }
-    return writeBytes(targetFile, bytes);
+    return writeWhole(targetFile, bytes.data(), bytes.size());
 }
 
 PayloadResult CPayloadReader::copyLooseFile(const QString& relative, const QString& targetFile,

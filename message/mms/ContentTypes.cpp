@@ -79,8 +79,8 @@ constexpr std::array<MimeTypeRow, 73> kMimeTypes{{
     {"application/vnd.syncml.dm+xml", "", 0x43},
     {"application/vnd.syncml.notification", "", 0x44},
     {"application/vnd.wap.xhtml+xml", "", 0x45},
-    {"audio/x-wav", "wav", kContentTypeWav},
-    {"application/smil", "smil smi", kContentTypeSmil},
+    {kMimeWav, "wav", kContentTypeWav},
+    {kMimeSmil, "smil smi", kContentTypeSmil},
 }};
 
 constexpr std::array<MimeTypeRow, 4> kExtraMimeTypes{{

@@ -18,6 +18,9 @@ inline constexpr std::int32_t kContentTypeMultipartRelated = 0x33;
 inline constexpr std::int32_t kContentTypeSmil = 0x7D; // 125, "application/smil"
 inline constexpr std::int32_t kContentTypeWav = 0x7E; // 126, "audio/x-wav"
 
+inline constexpr char kMimeSmil[] = "application/smil";
+inline constexpr char kMimeWav[] = "audio/x-wav";
+
 struct MimeTypeRow {
     const char* mimeName;
     const char* extensions; // separated by spaces (or ", "), lower case

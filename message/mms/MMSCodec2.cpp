@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
 
 CMMSCodec2::CMMSCodec2() = default;
 CMMSCodec2::~CMMSCodec2() = default;
@@ -65,11 +64,6 @@ bool isReadOnly(const QString& path)
     return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-CodecResult lastWriteError()
-{
-    return static_cast<CodecResult>(errno != 0 ? errno : EIO);
-}
-
 } // namespace
 
 CodecResult CMMSCodec2::WriteFile(const QString& path, const CMMSHeader& header, const CMultipartContainer& container)
@@ -78,18 +72,22 @@ CodecResult CMMSCodec2::WriteFile(const QString& path, const CMMSHeader& header,
         return CodecResult::NoPath;
     if (isReadOnly(path))
         return CodecResult::ReadOnlyTarget;
-    std::optional<QByteArray> bytes = mms::internal::encodeHeaders(header);
-    if (!bytes)
+    const std::optional<QByteArray> headerBytes = mms::internal::encodeHeaders(header);
+    if (!headerBytes)
         return CodecResult::HeaderNotWritten;
-    if (!mms::internal::encodeMultipart(container, *bytes))
-        return CodecResult::PartNotStored;
 
-    // The new file replaces the target only once it is complete.
+    // The new file replaces the target only once it is complete; until then the user's old
+    // file stays. Dropping the QSaveFile without commit removes the temporary file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return CodecResult::CreateFailed;
+    if (!mms::internal::writeAll(file, *headerBytes))
+        return mms::internal::lastWriteError();
+    const CodecResult body = mms::internal::writeMultipart(container, file);
+    if (body != CodecResult::Success)
+        return body;
     errno = 0;
-    if (file.write(*bytes) != bytes->size() || !file.commit())
-        return lastWriteError();
+    if (!file.commit())
+        return mms::internal::lastWriteError();
     return CodecResult::Success;
 }

@@ -10,36 +10,19 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
 constexpr std::uint8_t kNameParameter = 0x85;
 constexpr std::uint8_t kContentLocationHeader = 0x8E;
 constexpr std::uint8_t kContentIdHeader = 0xC0;
-constexpr char kSmilMimeName[] = "application/smil";
 // The form of a type that has no name of its own.
 constexpr char kUnknownMimeName[] = "application/octet-stream";
-constexpr char kWavMimeName[] = "audio/x-wav";
-
-void appendByte(QByteArray& out, std::uint8_t byte)
-{
-    out.append(static_cast<char>(byte));
-}
-
-QByteArray withValueLength(const QByteArray& value)
-{
-    std::array<std::uint8_t, 1 + kMaxUintvarBytes> length{};
-    const std::size_t lengthBytes = WspEncodeValueLength(static_cast<std::uint32_t>(value.size()), length);
-    QByteArray out(reinterpret_cast<const char*>(length.data()), static_cast<qsizetype>(lengthBytes));
-    out.append(value);
-    return out;
-}
 
 void appendUtf8Charset(QByteArray& out)
 {
-    appendByte(out, kWspCharsetParameter);
-    appendByte(out, kWspCharsetUtf8);
+    appendWspByte(out, kWspCharsetParameter);
+    appendWspByte(out, kWspCharsetUtf8);
 }
 
 } // namespace
@@ -109,7 +92,7 @@ qsizetype CMultipartFile::LoadFromFile(const QString& path)
     const qsizetype dot = fileName.lastIndexOf(u'.');
     if (dot >= 0)
         fileName = fileName.left(dot) + fileName.mid(dot).toLower();
-    m_name = SafePartName(WideToMultiByteString(fileName, kCodePageAnsi));
+    m_name = SafePartName(WideToMultiByteString(fileName, kCodePageSystem));
     return bytesRead;
 }
 
@@ -133,7 +116,7 @@ bool CMultipartFile::MatchesContentId(const QString& text) const
 {
     if (m_contentId.isEmpty() || text.isEmpty())
         return false;
-    return MultiByteToWideString(m_contentId, kCodePageAnsi) == text;
+    return MultiByteToWideString(m_contentId, kCodePageSystem) == text;
 }
 
 bool CMultipartFile::NormalizeSmilLineBreaks()
@@ -168,45 +151,48 @@ QByteArray CMultipartFile::GetContentTypeHeader() const
 {
     QByteArray nameParameter;
     if (!m_name.isEmpty()) {
-        appendByte(nameParameter, kNameParameter);
+        appendWspByte(nameParameter, kNameParameter);
         nameParameter.append(WspEncodeTextString(m_name));
     }
     QByteArray value;
     if (m_contentTypeCode == kContentTypeTextPlain) {
-        appendByte(value, kWspShortIntegerFlag | kContentTypeTextPlain);
+        appendWspByte(value, kWspShortIntegerFlag | kContentTypeTextPlain);
         appendUtf8Charset(value);
     } else if (m_contentTypeCode == kContentTypeSmil) {
-        value.append(WspEncodeTextString(kSmilMimeName));
+        value.append(WspEncodeTextString(kMimeSmil));
         appendUtf8Charset(value);
     } else if (m_contentTypeCode >= 0 && m_contentTypeCode < 0x80 && m_contentTypeCode != kContentTypeWav) {
         const auto wellKnown = static_cast<std::uint8_t>(kWspShortIntegerFlag | m_contentTypeCode);
         if (nameParameter.isEmpty())
             return QByteArray(1, static_cast<char>(wellKnown));
-        appendByte(value, wellKnown);
+        appendWspByte(value, wellKnown);
     } else {
         // WAV's code is the composer's own, not a WSP number; it and unknown types travel as text.
         QByteArray mime = m_mimeType;
         if (m_contentTypeCode == kContentTypeWav)
-            mime = kWavMimeName;
+            mime = kMimeWav;
         else if (mime.isEmpty())
             mime = kUnknownMimeName;
         value.append(WspEncodeTextString(mime));
     }
     value.append(nameParameter);
-    return withValueLength(value);
+    QByteArray header;
+    appendWspValueLength(header, value.size()); // a few bytes and a name: far below 32 bits
+    header.append(value);
+    return header;
 }
 
 QByteArray CMultipartFile::GetContentLocationHeader() const
 {
     QByteArray header;
     if (m_contentTypeCode == kContentTypeSmil) {
-        appendByte(header, kContentIdHeader);
+        appendWspByte(header, kContentIdHeader);
         header.append('"');
         header.append(m_name);
         header.append('\0');
         return header;
     }
-    appendByte(header, kContentLocationHeader);
+    appendWspByte(header, kContentLocationHeader);
     header.append(WspEncodeTextString(m_name));
     return header;
 }

@@ -26,11 +26,6 @@ std::optional<std::size_t> nulTerminatedLength(ByteView in)
     return static_cast<std::size_t>(nul - in.begin());
 }
 
-QByteArrayView asView(ByteView bytes)
-{
-    return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
-}
-
 bool isUtf16(std::uint32_t mib)
 {
     return mib == kMibUtf16 || mib == kMibUcs2;
@@ -51,17 +46,11 @@ QString utf16Text(ByteView text)
     // A writer may quote the byte-order mark like any text starting with 0x80 or more.
     if (text.size() >= 2 && text[0] == kWspQuote && text[1] >= 0x80)
         text = text.subspan(1);
-    const bool littleEndian = text.size() >= 2 && text[0] == 0xFF && text[1] == 0xFE;
-    if (!littleEndian)
-        return Utf16BigEndianToWide(asView(text));
-    QString out;
-    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(text[i] | (text[i + 1] << 8));
-        if (unit == 0)
-            break;
-        out.append(QChar(unit));
-    }
-    return out;
+    const bool marked = text.size() >= 2
+        && ((text[0] == 0xFF && text[1] == 0xFE) || (text[0] == 0xFE && text[1] == 0xFF));
+    if (marked)
+        return DecodeTextBuffer(asByteArrayView(text)).value_or(QString());
+    return Utf16BigEndianToWide(asByteArrayView(text)); // network order when unmarked
 }
 
 struct EncodedStringParts {
@@ -171,6 +160,23 @@ std::size_t WspEncodeInteger(std::uint32_t value, std::span<std::uint8_t> out)
     return count + 1;
 }
 
+void appendWspUintvar(QByteArray& out, std::uint32_t value)
+{
+    std::array<std::uint8_t, kMaxUintvarBytes> bytes{};
+    const std::size_t count = WspEncodeUintvar(value, bytes);
+    out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(count));
+}
+
+bool appendWspValueLength(QByteArray& out, qsizetype length)
+{
+    if (length < 0 || static_cast<std::uint64_t>(length) > UINT32_MAX)
+        return false;
+    std::array<std::uint8_t, 1 + kMaxUintvarBytes> bytes{};
+    const std::size_t count = WspEncodeValueLength(static_cast<std::uint32_t>(length), bytes);
+    out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(count));
+    return true;
+}
+
 QByteArray WspEncodeTextString(QByteArrayView text)
 {
     QByteArray out;
@@ -189,15 +195,10 @@ QByteArray WspEncodeEncodedString(const QString& text)
     if (ascii)
         return WspEncodeTextString(utf8);
     const QByteArray string = WspEncodeTextString(utf8);
-    std::array<std::uint8_t, 1 + kMaxUintvarBytes> length{};
-    const std::size_t lengthBytes
-        = WspEncodeValueLength(static_cast<std::uint32_t>(string.size() + 1), length);
-    if (lengthBytes == 0)
-        return {};
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(lengthBytes) + 1 + string.size());
-    out.append(reinterpret_cast<const char*>(length.data()), static_cast<qsizetype>(lengthBytes));
-    out.append(static_cast<char>(kWspCharsetUtf8));
+    if (!appendWspValueLength(out, string.size() + 1))
+        return {};
+    appendWspByte(out, kWspCharsetUtf8);
     out.append(string);
     return out;
 }
@@ -262,7 +263,7 @@ std::optional<std::size_t> WspDecodeTextString(ByteView in, QByteArray& bytes)
     ByteView text = in.first(*length);
     if (startsWithQuote(text))
         text = text.subspan(1);
-    bytes = asView(text).toByteArray();
+    bytes = asByteArrayView(text).toByteArray();
     return *length + 1;
 }
 
@@ -270,9 +271,9 @@ QString WspDecodeCharsetText(ByteView text, std::uint32_t mib)
 {
     if (isUtf16(mib))
         return utf16Text(text);
-    std::uint32_t codePage = kCodePageAnsi;
+    std::uint32_t codePage = kCodePageSystem;
     CharsetToCodePage(mib, codePage); // an unknown set is read as ANSI
-    return MultiByteToWideString(asView(charsetTextBytes(text)), codePage);
+    return MultiByteToWideString(asByteArrayView(charsetTextBytes(text)), codePage);
 }
 
 std::optional<std::size_t> WspDecodeEncodedString(ByteView in, QString& text)
@@ -284,7 +285,7 @@ std::optional<std::size_t> WspDecodeEncodedString(ByteView in, QString& text)
     if (parts->hasCharset)
         text = WspDecodeCharsetText(parts->text, parts->mib);
     else if (parts->hasText)
-        text = MultiByteToWideString(asView(parts->text), kCodePageAnsi);
+        text = MultiByteToWideString(asByteArrayView(parts->text), kCodePageSystem);
     return parts->consumed;
 }
 
@@ -295,7 +296,7 @@ std::optional<std::size_t> WspDecodeEncodedStringBytes(ByteView in, QByteArray& 
         return std::nullopt;
     bytes.clear();
     if (parts->hasText)
-        bytes = asView(parts->hasCharset ? charsetTextBytes(parts->text) : parts->text).toByteArray();
+        bytes = asByteArrayView(parts->hasCharset ? charsetTextBytes(parts->text) : parts->text).toByteArray();
     return parts->consumed;
 }
 

@@ -23,6 +23,11 @@ inline ByteView asBytes(QByteArrayView bytes)
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())};
 }
 
+inline QByteArrayView asByteArrayView(ByteView bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
+}
+
 inline constexpr std::uint8_t kWspLengthQuote = 31;
 inline constexpr std::uint8_t kWspQuote = 127; // in front of a text whose first byte is 0x80 or more
 inline constexpr std::uint8_t kWspShortIntegerFlag = 0x80;
@@ -35,6 +40,15 @@ inline constexpr std::size_t kMaxLongIntegerBytes = 4; // what fits the 32-bit f
 std::size_t WspEncodeUintvar(std::uint32_t value, std::span<std::uint8_t> out);
 std::size_t WspEncodeValueLength(std::uint32_t length, std::span<std::uint8_t> out);
 std::size_t WspEncodeInteger(std::uint32_t value, std::span<std::uint8_t> out);
+
+// Appending forms for building headers.
+inline void appendWspByte(QByteArray& out, std::uint8_t byte)
+{
+    out.append(static_cast<char>(byte));
+}
+void appendWspUintvar(QByteArray& out, std::uint32_t value);
+// False, appending nothing, for a length that does not fit 32 bits.
+bool appendWspValueLength(QByteArray& out, qsizetype length);
 
 // 8-bit `text` and its NUL, quoted when the first byte is 0x80 or more.
 QByteArray WspEncodeTextString(QByteArrayView text);

@@ -11,8 +11,8 @@ struct CharsetRow {
 };
 
 constexpr std::array<CharsetRow, 15> kCharsets{{
-    {3, kCodePageAnsi}, // US-ASCII: any ANSI code page holds it
-    {4, 28591},
+    {3, kCodePageSystem}, // US-ASCII: any ANSI code page holds it
+    {4, kCodePageLatin1},
     {5, 28592},
     {6, 28593},
     {7, 28594},
@@ -23,7 +23,7 @@ constexpr std::array<CharsetRow, 15> kCharsets{{
     {12, 28599},
     {17, kCodePageShiftJis},
     {106, kCodePageUtf8},
-    {128, kCodePageAnsi}, // "any character set"
+    {128, kCodePageSystem}, // "any character set"
     {1000, kCodePageUtf16Le}, // ISO-10646-UCS-2
     {2026, kCodePageMacBig5},
 }};
@@ -38,6 +38,6 @@ bool CharsetToCodePage(std::uint32_t mib, std::uint32_t& codePage)
             return true;
         }
     }
-    codePage = kCodePageAnsi;
+    codePage = kCodePageSystem;
     return false;
 }

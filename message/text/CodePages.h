@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // Windows code-page numbers, kept because stored settings and the MMS charset table use them.
-inline constexpr std::uint32_t kCodePageAnsi = 0; // "the system's ANSI code page"
-inline constexpr std::uint32_t kAnsiCodePage = 1252; // what kCodePageAnsi stands for on this system
+// Code page 0 names the system's "ANSI" code page, which on this system is always 1252.
+inline constexpr std::uint32_t kCodePageSystem = 0;
+inline constexpr std::uint32_t kAnsiCodePage = 1252;
 inline constexpr std::uint32_t kCodePageShiftJis = 932;
 inline constexpr std::uint32_t kCodePageUtf16Le = 1200;
 inline constexpr std::uint32_t kCodePageMacBig5 = 10002;

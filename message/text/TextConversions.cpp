@@ -31,7 +31,7 @@ constexpr std::array<CodePageName, 14> kIcuNames{{
     {1201, "UTF-16BE"},
     // ICU has no Macintosh Big5 table; plain Big5 is the same character set.
     {kCodePageMacBig5, "Big5"},
-    {28591, "ISO-8859-1"},
+    {kCodePageLatin1, "ISO-8859-1"},
     {28592, "ISO-8859-2"},
     {28593, "ISO-8859-3"},
     {28594, "ISO-8859-4"},
@@ -51,7 +51,7 @@ ConverterPtr openByName(const std::string& name)
 
 ConverterPtr openCodePage(std::uint32_t codePage)
 {
-    if (codePage == kCodePageAnsi)
+    if (codePage == kCodePageSystem)
         codePage = kAnsiCodePage;
     for (const CodePageName& entry : kIcuNames) {
         if (entry.codePage == codePage)

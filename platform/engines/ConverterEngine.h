@@ -3,7 +3,9 @@
 
 // The media conversion engine: reads a sound or video file and writes it as 3GP (H.263 picture,
 // AMR-NB sound) or as AMR, within a byte limit. Calls are made on the UI thread; the conversion
-// runs on the engine's own thread, from which the progress and completion callbacks come.
+// runs on the engine's own thread, from which the progress and completion callbacks come. Close
+// and the engine's destruction wait for that thread, so a callback must never wait for the UI
+// thread (post to it instead).
 
 #include "platform/engines/MediaEngine.h"
 

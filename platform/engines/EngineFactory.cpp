@@ -5,7 +5,6 @@
 #include "platform/engines/internal/MediaEngineObject.h"
 
 #include <array>
-#include <functional>
 
 namespace engines {
 
@@ -36,6 +35,7 @@ std::shared_ptr<IUnknown> makePictureEngine()
     profile.offersExtensionList = true;
     profile.extensionLists[1] = QStringLiteral("*.jpg;*.jpeg;*.gif;*.png;*.bmp;");
     profile.probe = internal::probePicture;
+    profile.showsPicture = true;
     profile.player = EngineProfile::Player::Clock; // a still picture: playing ends at once
     return makeMediaEngine(std::move(profile));
 }

@@ -8,10 +8,12 @@
 #include "platform/engines/Com.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QObject;
@@ -143,6 +145,19 @@ public:
     static constexpr Guid kIid = Guid::fromString("{9659a427-6c18-4a31-a0d0-2d4848aad919}");
 
     virtual HRESULT GetExtensions(int index, QString& patterns) = 0; // index 1 to 4
+};
+
+// The picture that an engine shows, for its owner to draw in the video rectangle: the current
+// video frame while a clip plays, the picture itself for a still. Offered by every engine of the
+// factory; a replacement engine may omit it.
+class IVideoOutput : public virtual IUnknown {
+public:
+    static constexpr Guid kIid = Guid::fromString("{6a3e0c2d-4f71-4b8e-9d35-0c1f7e2a9b64}");
+
+    // Null when there is nothing to show.
+    virtual QImage currentFrame() const = 0;
+    // Called on the UI thread whenever the picture changes; an empty function detaches.
+    virtual void setFrameListener(std::function<void()> listener) = 0;
 };
 
 } // namespace engines

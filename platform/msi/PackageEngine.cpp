@@ -7,6 +7,7 @@
 #include "platform/msi/internal/Operations.h"
 #include "platform/msi/internal/Transaction.h"
 #include "platform/msi/internal/UiSession.h"
+#include "platform/registry/Registry.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -31,6 +32,29 @@ private:
     internal::UiSession& m_ui;
 };
 
+// Marks the engine busy for one operation; a second one, from any thread (also from inside the
+// UI handler), is refused rather than waited for.
+class BusyFlag {
+public:
+    explicit BusyFlag(std::atomic<bool>& busy)
+        : m_busy(busy)
+        , m_acquired(!busy.exchange(true))
+    {
+    }
+    ~BusyFlag()
+    {
+        if (m_acquired)
+            m_busy = false;
+    }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+    bool acquired() const { return m_acquired; }
+
+private:
+    std::atomic<bool>& m_busy;
+    const bool m_acquired;
+};
+
 void logProperties(InstallLog& log, const PropertyList& properties)
 {
     for (auto it = properties.values().begin(); it != properties.values().end(); ++it)
@@ -41,14 +65,13 @@ void logProperties(InstallLog& log, const PropertyList& properties)
 
 PackageEngine::PackageEngine(QString dataFolder)
     : m_dataFolder(std::move(dataFolder))
-    , m_database(m_dataFolder)
 {
 }
 
 QString PackageEngine::machineDataFolder()
 {
-    const QString root = qEnvironmentVariable("ZINTRO_REGISTRY_ROOT");
-    return (root.isEmpty() ? QStringLiteral("/var/lib/zintro/registry") : root) + QStringLiteral("/Installer");
+    // Beside the machine hive, so that moving the registry's root moves the engine's data too.
+    return registry::machineHiveFolder() + QStringLiteral("/Installer");
 }
 
 void PackageEngine::setExternalUi(UiHandler handler, std::uint32_t messageFilter)
@@ -95,8 +118,8 @@ MsiResult PackageEngine::runOperation(const PropertyList& properties,
 
 MsiResult PackageEngine::installProduct(const QString& packagePath, const QString& commandLine)
 {
-    const std::unique_lock operation(m_operationMutex, std::try_to_lock);
-    if (!operation.owns_lock())
+    const BusyFlag operation(m_busy);
+    if (!operation.acquired())
         return InstallAlreadyRunning;
     const auto properties = PropertyList::parse(commandLine);
     if (!properties)
@@ -111,8 +134,8 @@ MsiResult PackageEngine::configureProduct(const QString& productCode, int instal
 {
     if (installLevel != kInstallLevelDefault || (state != StateLocal && state != StateAbsent))
         return InvalidParameter;
-    const std::unique_lock operation(m_operationMutex, std::try_to_lock);
-    if (!operation.owns_lock())
+    const BusyFlag operation(m_busy);
+    if (!operation.acquired())
         return InstallAlreadyRunning;
     const auto properties = PropertyList::parse(commandLine);
     if (!properties)

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -29,7 +30,8 @@ struct OperationContext;
 // any thread. The handler is called on the thread of the operation.
 class PackageEngine {
 public:
-    // `dataFolder` holds the records, the package copies and the rollback backups.
+    // `dataFolder` holds the package copies and the rollback backups; the records are in the
+    // machine hive.
     explicit PackageEngine(QString dataFolder);
     // The engine over the machine's data folder.
     static QString machineDataFolder();
@@ -77,7 +79,7 @@ private:
     ProductDatabase m_database;
     mutable std::mutex m_settingsMutex;
     Settings m_settings;
-    std::mutex m_operationMutex;
+    std::atomic<bool> m_busy{false};
 };
 
 } // namespace msi

@@ -1,64 +1,133 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/msi/ProductDatabase.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
+#include "platform/registry/Registry.h"
 
 namespace msi {
 
-ProductDatabase::ProductDatabase(QString root)
-    : m_root(std::move(root))
+namespace {
+
+// Where installed products are listed, below HKEY_LOCAL_MACHINE, one key per product code.
+const QString kProductsKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+const QString kComponentsKey = QStringLiteral("Components");
+const QString kCommandsKey = QStringLiteral("PreUninstall");
+
+bool ok(RegResult result)
 {
+    return result == RegResult::Success;
 }
 
-QString ProductDatabase::recordPath(const QString& productCode) const
+QString stringValue(const RegKey& key, const QString& name)
 {
-    return m_root + QStringLiteral("/Products/") + productCode.toUpper() + QStringLiteral(".json");
+    QString text;
+    key.queryString(name, text);
+    return text;
 }
+
+QStringList listValue(const RegKey& key, const QString& name)
+{
+    RegValue value;
+    return ok(key.queryValue(name, value)) ? value.toStringList() : QStringList();
+}
+
+QList<InstalledComponent> readComponents(const RegKey& product)
+{
+    QList<InstalledComponent> components;
+    RegKey key;
+    if (!ok(product.openSubKey(kComponentsKey, key)))
+        return components;
+    QString code;
+    RegValue path;
+    for (int i = 0; ok(key.enumValue(i, code, &path)); ++i)
+        components.append({code, path.toString()});
+    return components;
+}
+
+QList<PackageCommand> readCommands(const RegKey& product)
+{
+    QList<PackageCommand> commands;
+    RegKey key;
+    if (!ok(product.openSubKey(kCommandsKey, key)))
+        return commands;
+    QString name;
+    // The sub-keys are numbered with leading zeros, so name order is run order.
+    for (int i = 0; ok(key.enumKey(i, name)); ++i) {
+        RegKey command;
+        if (ok(key.openSubKey(name, command)))
+            commands.append({stringValue(command, QStringLiteral("Program")), listValue(command, QStringLiteral("Arguments"))});
+    }
+    return commands;
+}
+
+bool writeValues(const RegKey& key, const InstalledProduct& p)
+{
+    const std::pair<const char*, QString> strings[] = {
+        {"ProductCode", p.productCode},   {"UpgradeCode", p.upgradeCode},         {"DisplayName", p.productName},
+        {"Publisher", p.manufacturer},    {"DisplayVersion", p.version},          {"InstallLocation", p.installLocation},
+        {"LocalPackage", p.localPackage},
+    };
+    for (const auto& [name, text] : strings) {
+        if (!ok(key.setValue(QString::fromLatin1(name), RegValue::string(text))))
+            return false;
+    }
+    return ok(key.setValue(QStringLiteral("Language"), RegValue::dword(p.language)))
+        && ok(key.setValue(QStringLiteral("InstalledFiles"), RegValue::multiString(p.files)));
+}
+
+bool writeComponentsAndCommands(const RegKey& key, const InstalledProduct& p)
+{
+    RegKey components;
+    if (!ok(key.createSubKey(kComponentsKey, components)))
+        return false;
+    for (const InstalledComponent& component : p.components) {
+        if (!ok(components.setValue(component.code, RegValue::string(component.keyPath))))
+            return false;
+    }
+    for (qsizetype i = 0; i < p.preUninstall.size(); ++i) {
+        RegKey command;
+        const QString name = kCommandsKey + u'\\' + QStringLiteral("%1").arg(i, 4, 10, QChar(u'0'));
+        if (!ok(key.createSubKey(name, command))
+            || !ok(command.setValue(QStringLiteral("Program"), RegValue::string(p.preUninstall[i].program)))
+            || !ok(command.setValue(QStringLiteral("Arguments"), RegValue::multiString(p.preUninstall[i].arguments))))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 std::optional<InstalledProduct> ProductDatabase::find(const QString& productCode) const
 {
-    QFile file(recordPath(productCode));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
-    if (o.isEmpty())
+    RegKey key;
+    if (!isBracedGuid(productCode) || !ok(RegKey::open(RegHive::LocalMachine, kProductsKey + u'\\' + productCode, key)))
         return std::nullopt;
     InstalledProduct p;
-    p.productCode = o.value(QStringLiteral("productCode")).toString();
-    p.upgradeCode = o.value(QStringLiteral("upgradeCode")).toString();
-    p.productName = o.value(QStringLiteral("productName")).toString();
-    p.manufacturer = o.value(QStringLiteral("manufacturer")).toString();
-    p.version = o.value(QStringLiteral("version")).toString();
-    p.language = std::uint32_t(o.value(QStringLiteral("language")).toInteger());
-    p.installLocation = o.value(QStringLiteral("installLocation")).toString();
-    p.localPackage = o.value(QStringLiteral("localPackage")).toString();
-    const QJsonObject components = o.value(QStringLiteral("components")).toObject();
-    for (auto it = components.begin(); it != components.end(); ++it)
-        p.components.append({it.key(), it.value().toString()});
-    for (const QJsonValue& path : o.value(QStringLiteral("files")).toArray())
-        p.files.append(path.toString());
-    for (const QJsonValue& item : o.value(QStringLiteral("preUninstall")).toArray()) {
-        const QJsonObject command = item.toObject();
-        PackageCommand c{command.value(QStringLiteral("program")).toString(), {}};
-        for (const QJsonValue& argument : command.value(QStringLiteral("arguments")).toArray())
-            c.arguments.append(argument.toString());
-        p.preUninstall.append(c);
-    }
+    p.productCode = stringValue(key, QStringLiteral("ProductCode"));
+    p.upgradeCode = stringValue(key, QStringLiteral("UpgradeCode"));
+    // A key that another program wrote is not one of ours.
+    if (!isBracedGuid(p.productCode) || !isBracedGuid(p.upgradeCode))
+        return std::nullopt;
+    p.productName = stringValue(key, QStringLiteral("DisplayName"));
+    p.manufacturer = stringValue(key, QStringLiteral("Publisher"));
+    p.version = stringValue(key, QStringLiteral("DisplayVersion"));
+    key.queryDword(QStringLiteral("Language"), p.language);
+    p.installLocation = stringValue(key, QStringLiteral("InstallLocation"));
+    p.localPackage = stringValue(key, QStringLiteral("LocalPackage"));
+    p.files = listValue(key, QStringLiteral("InstalledFiles"));
+    p.components = readComponents(key);
+    p.preUninstall = readCommands(key);
     return p;
 }
 
 QStringList ProductDatabase::relatedProducts(const QString& upgradeCode) const
 {
     QStringList codes;
-    const QDir folder(m_root + QStringLiteral("/Products"));
-    const QStringList names = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        const auto product = find(name.chopped(5));
+    RegKey products;
+    QStringList names;
+    if (!ok(RegKey::open(RegHive::LocalMachine, kProductsKey, products)) || !ok(products.subKeyNames(names)))
+        return codes;
+    for (const QString& name : std::as_const(names)) {
+        const auto product = find(name);
         if (product && product->upgradeCode.compare(upgradeCode, Qt::CaseInsensitive) == 0)
             codes.append(product->productCode);
     }
@@ -67,39 +136,24 @@ QStringList ProductDatabase::relatedProducts(const QString& upgradeCode) const
 
 bool ProductDatabase::write(const InstalledProduct& p)
 {
-    if (!QDir().mkpath(m_root + QStringLiteral("/Products")))
+    RegKey products;
+    RegKey key;
+    if (!isBracedGuid(p.productCode) || !ok(RegKey::create(RegHive::LocalMachine, kProductsKey, products)))
         return false;
-    QJsonObject components;
-    for (const InstalledComponent& c : p.components)
-        components.insert(c.code, c.keyPath);
-    QJsonArray commands;
-    for (const PackageCommand& c : p.preUninstall) {
-        commands.append(QJsonObject{{QStringLiteral("program"), c.program},
-                                    {QStringLiteral("arguments"), QJsonArray::fromStringList(c.arguments)}});
-    }
-    const QJsonObject o{
-        {QStringLiteral("productCode"), p.productCode},
-        {QStringLiteral("upgradeCode"), p.upgradeCode},
-        {QStringLiteral("productName"), p.productName},
-        {QStringLiteral("manufacturer"), p.manufacturer},
-        {QStringLiteral("version"), p.version},
-        {QStringLiteral("language"), double(p.language)},
-        {QStringLiteral("installLocation"), p.installLocation},
-        {QStringLiteral("localPackage"), p.localPackage},
-        {QStringLiteral("components"), components},
-        {QStringLiteral("files"), QJsonArray::fromStringList(p.files)},
-        {QStringLiteral("preUninstall"), commands},
-    };
-    QSaveFile file(recordPath(p.productCode));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(o).toJson());
-    return file.commit();
+    // A record is replaced whole, never merged with an older one.
+    products.deleteTree(p.productCode);
+    const bool written = ok(products.createSubKey(p.productCode, key)) && writeValues(key, p)
+        && writeComponentsAndCommands(key, p);
+    if (!written)
+        products.deleteTree(p.productCode);
+    return written;
 }
 
 bool ProductDatabase::remove(const QString& productCode)
 {
-    return QFile::remove(recordPath(productCode));
+    RegKey products;
+    return isBracedGuid(productCode) && ok(RegKey::open(RegHive::LocalMachine, kProductsKey, products))
+        && ok(products.deleteTree(productCode));
 }
 
 } // namespace msi

@@ -32,12 +32,14 @@ struct InstalledProduct {
     QList<PackageCommand> preUninstall;  // kept so that removal needs no package
 };
 
-// The records of installed products, kept in the machine's store. Every call reads or writes
-// the store afresh, so several processes see each other's changes.
+// The records of installed products, kept in the machine hive of the registry under
+// "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\<product code>": DisplayName,
+// DisplayVersion, Publisher, InstallLocation, Language, ProductCode, UpgradeCode, LocalPackage,
+// InstalledFiles, the sub-key "Components" (component code = key file) and the sub-key
+// "PreUninstall" (one numbered sub-key per command: Program, Arguments). Every call reads or
+// writes the hive afresh, so several processes see each other's changes; writing needs root.
 class ProductDatabase {
 public:
-    // `root` is the folder of the machine's records.
-    explicit ProductDatabase(QString root);
 
     std::optional<InstalledProduct> find(const QString& productCode) const;
     // Product codes of the installed products of an upgrade code, in a stable order.
@@ -45,10 +47,6 @@ public:
     bool write(const InstalledProduct& product);
     bool remove(const QString& productCode);
 
-private:
-    QString recordPath(const QString& productCode) const;
-
-    QString m_root;
 };
 
 } // namespace msi

@@ -13,6 +13,8 @@
 namespace restype {
 inline constexpr char kString[] = "STRING";          // UTF-8 text
 inline constexpr char kDialog[] = "DIALOG";          // DialogTemplate::encode()
+inline constexpr char kMenu[] = "MENU";              // MenuTemplate::encode()
+inline constexpr char kAccelerator[] = "ACCELERATOR"; // AcceleratorTable::encode()
 inline constexpr char kPng[] = "PNG";                // PNG file bytes
 inline constexpr char kColorTable[] = "COLOR_TABLE"; // u32 count, then count COLORREFs (LE)
 } // namespace restype

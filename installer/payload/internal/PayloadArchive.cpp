@@ -6,10 +6,12 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace payload {
 namespace {
@@ -86,20 +88,40 @@ ItemInfo describe(archive_entry* entry)
     return info;
 }
 
-// The first marker that a 7z signature follows; the program's own copy of the marker
-// constant has none after it.
-std::int64_t findArchiveStart(const std::uint8_t* image, std::int64_t size)
+// A 7z archive opens with a 32-byte start header: the signature, two version bytes, the CRC-32
+// of the next 20 bytes (little-endian) and those 20 bytes (where the archive database lies).
+constexpr std::size_t kStartHeaderSize = 32;
+constexpr std::size_t kStartHeaderCrcOffset = 8;
+constexpr std::size_t kStartHeaderCoveredOffset = 12;
+
+bool isStartHeader(const std::uint8_t* header)
 {
+    if (!std::equal(k7zSignature.begin(), k7zSignature.end(), header))
+        return false;
+    const std::uint32_t stored = static_cast<std::uint32_t>(header[kStartHeaderCrcOffset])
+        | static_cast<std::uint32_t>(header[kStartHeaderCrcOffset + 1]) << 8
+        | static_cast<std::uint32_t>(header[kStartHeaderCrcOffset + 2]) << 16
+        | static_cast<std::uint32_t>(header[kStartHeaderCrcOffset + 3]) << 24;
+    const uLong computed = crc32(0L, header + kStartHeaderCoveredOffset,
+                                 static_cast<uInt>(kStartHeaderSize - kStartHeaderCoveredOffset));
+    return stored == computed;
+}
+
+// Offsets of the archives that may start after a marker: each marker that an intact 7z start
+// header follows. The program carries the marker and the signature constants itself, perhaps
+// side by side, but never with a start header whose CRC matches behind them.
+std::vector<std::int64_t> archiveCandidates(const std::uint8_t* image, std::int64_t size)
+{
+    std::vector<std::int64_t> candidates;
     const std::uint8_t* end = image + size;
     const std::boyer_moore_horspool_searcher searcher(kPayloadMarker.begin(), kPayloadMarker.end());
     for (const std::uint8_t* from = image;;) {
         const std::uint8_t* hit = std::search(from, end, searcher);
         if (hit == end)
-            return -1;
+            return candidates;
         const std::uint8_t* archiveStart = hit + kPayloadMarker.size();
-        if (end - archiveStart >= static_cast<std::ptrdiff_t>(k7zSignature.size())
-            && std::equal(k7zSignature.begin(), k7zSignature.end(), archiveStart))
-            return archiveStart - image;
+        if (end - archiveStart >= static_cast<std::ptrdiff_t>(kStartHeaderSize) && isStartHeader(archiveStart))
+            candidates.push_back(archiveStart - image);
         from = hit + 1;
     }
 }
@@ -133,15 +155,17 @@ std::unique_ptr<PayloadArchive> PayloadArchive::open(const QString& programFile,
     archive->m_image = archive->m_file.map(0, archive->m_imageSize);
     if (!archive->m_image)
         return nullptr;
-    archive->m_base = findArchiveStart(archive->m_image, archive->m_imageSize);
-    if (archive->m_base < 0)
-        return nullptr;
-    if (!archive->probe()) {
-        status = OpenStatus::Damaged;
-        return nullptr;
+    const std::vector<std::int64_t> candidates = archiveCandidates(archive->m_image, archive->m_imageSize);
+    for (const std::int64_t base : candidates) {
+        archive->m_base = base;
+        if (archive->probe()) {
+            status = OpenStatus::Opened;
+            return archive;
+        }
     }
-    status = OpenStatus::Opened;
-    return archive;
+    if (!candidates.empty())
+        status = OpenStatus::Damaged;
+    return nullptr;
 }
 
 PayloadArchive::~PayloadArchive() = default;

@@ -30,16 +30,16 @@ TargetFile::~TargetFile()
 PayloadResult TargetFile::create()
 {
     // O_EXCL on a fresh name: an existing file or link of that name is never written through.
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
         m_temporaryPath = temporaryNameFor(m_path);
         m_descriptor = ::open(m_temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_descriptor >= 0)
             return PayloadResult::Ok;
-        if (errno != EEXIST)
-            break;
+        error = errno;
     }
     m_temporaryPath.clear();
-    return errno == ENOENT || errno == ENOTDIR ? PayloadResult::PathNotFound : PayloadResult::Failed;
+    return error == ENOENT || error == ENOTDIR ? PayloadResult::PathNotFound : PayloadResult::Failed;
 }
 
 PayloadResult TargetFile::write(const void* data, std::size_t size, std::int64_t offset)

@@ -4,8 +4,6 @@
 #include "message/mms/ContentTypes.h"
 #include "message/mms/internal/WspContentType.h"
 
-#include <array>
-
 namespace mms::internal {
 
 namespace {
@@ -44,7 +42,6 @@ constexpr std::uint8_t kInsertAddress = 0x81;
 constexpr std::uint8_t kMultipartRelated = kWspShortIntegerFlag | kContentTypeMultipartRelated;
 constexpr std::uint8_t kStartParameter = 0x8A;
 constexpr std::uint8_t kTypeParameter = 0x89;
-constexpr char kSmilMimeName[] = "application/smil";
 constexpr QStringView kAddressTypeSuffix = u"/TYPE=PLMN";
 
 // How a field this reader does not keep is skipped, by the field's own encoding.
@@ -304,6 +301,20 @@ std::optional<std::size_t> decodeField(std::uint8_t code, ByteView value, CMMSHe
     }
 }
 
+// One field at the start of `in`, its code included.
+std::optional<std::size_t> decodeFieldAt(ByteView in, CMMSHeader& header)
+{
+    const std::uint8_t code = in[0];
+    if (code >= 32 && code < 0x80)
+        return skipApplicationHeader(in); // the code is the first byte of the header's name
+    if (code < kBcc || code > kLastFieldCode)
+        return 1; // a stray byte
+    const auto valueBytes = decodeField(code, in.subspan(1), header);
+    if (!valueBytes)
+        return std::nullopt;
+    return 1 + *valueBytes;
+}
+
 } // namespace
 
 HeaderBlockResult decodeHeaders(ByteView data, CMMSHeader& header)
@@ -312,44 +323,22 @@ HeaderBlockResult decodeHeaders(ByteView data, CMMSHeader& header)
         return {CodecResult::BadHeader, 0};
     std::size_t offset = 0;
     while (offset < data.size()) {
-        const std::uint8_t code = data[offset];
-        const ByteView value = data.subspan(offset + 1);
-        std::optional<std::size_t> consumed;
-        if (code == kContentType) {
-            consumed = decodeContentTypeField(value, header);
-            if (!consumed)
+        const ByteView rest = data.subspan(offset);
+        if (rest[0] == kContentType) {
+            const auto valueBytes = decodeContentTypeField(rest.subspan(1), header);
+            if (!valueBytes)
                 return {CodecResult::BadHeader, offset};
-            return {CodecResult::Success, offset + 1 + *consumed};
+            return {CodecResult::Success, offset + 1 + *valueBytes};
         }
-        if (code >= kBcc && code <= kLastFieldCode)
-            consumed = decodeField(code, value, header);
-        else if (code >= 32 && code < 0x80)
-            consumed = skipApplicationHeader(data.subspan(offset)); // the code is its name's first byte
-        else
-            consumed = 1; // a stray byte
-        if (!consumed)
+        const auto fieldBytes = decodeFieldAt(rest, header);
+        if (!fieldBytes)
             return {CodecResult::BadHeader, offset};
-        offset += (code >= kBcc && code <= kLastFieldCode) ? 1 + *consumed : *consumed;
+        offset += *fieldBytes;
     }
     return {CodecResult::BadHeader, offset};
 }
 
 namespace {
-
-void appendByte(QByteArray& out, std::uint8_t byte)
-{
-    out.append(static_cast<char>(byte));
-}
-
-bool appendValueLength(QByteArray& out, qsizetype length)
-{
-    if (length < 0 || static_cast<std::uint64_t>(length) > UINT32_MAX)
-        return false;
-    std::array<std::uint8_t, 1 + kMaxUintvarBytes> bytes{};
-    const std::size_t count = WspEncodeValueLength(static_cast<std::uint32_t>(length), bytes);
-    out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(count));
-    return count != 0;
-}
 
 QString addressForWriting(const QString& address)
 {
@@ -358,16 +347,16 @@ QString addressForWriting(const QString& address)
 
 bool appendFrom(QByteArray& out, const CMMSHeader& header)
 {
-    appendByte(out, kFrom);
+    appendWspByte(out, kFrom);
     if (header.GetFrom().isEmpty()) {
-        appendByte(out, 1);
-        appendByte(out, kInsertAddress);
+        appendWspByte(out, 1);
+        appendWspByte(out, kInsertAddress);
         return true;
     }
     const QByteArray address = WspEncodeEncodedString(addressForWriting(header.GetFrom()));
-    if (!appendValueLength(out, address.size() + 1))
+    if (!appendWspValueLength(out, address.size() + 1))
         return false;
-    appendByte(out, kAddressPresent);
+    appendWspByte(out, kAddressPresent);
     out.append(address);
     return true;
 }
@@ -377,7 +366,7 @@ void appendAddresses(QByteArray& out, std::uint8_t code, std::optional<QString> 
 {
     int index = 0;
     while (const std::optional<QString> address = (header.*next)(index)) {
-        appendByte(out, code);
+        appendWspByte(out, code);
         out.append(WspEncodeEncodedString(addressForWriting(*address)));
     }
 }
@@ -385,15 +374,15 @@ void appendAddresses(QByteArray& out, std::uint8_t code, std::optional<QString> 
 bool appendContentType(QByteArray& out, const CMMSHeader& header)
 {
     QByteArray value;
-    appendByte(value, kMultipartRelated);
-    appendByte(value, kStartParameter);
+    appendWspByte(value, kMultipartRelated);
+    appendWspByte(value, kStartParameter);
     value.append(header.GetRelatedStart());
     value.append('\0');
-    appendByte(value, kTypeParameter);
-    value.append(kSmilMimeName);
+    appendWspByte(value, kTypeParameter);
+    value.append(kMimeSmil);
     value.append('\0');
-    appendByte(out, kContentType);
-    if (!appendValueLength(out, value.size()))
+    appendWspByte(out, kContentType);
+    if (!appendWspValueLength(out, value.size()))
         return false;
     out.append(value);
     return true;
@@ -404,20 +393,20 @@ bool appendContentType(QByteArray& out, const CMMSHeader& header)
 std::optional<QByteArray> encodeHeaders(const CMMSHeader& header)
 {
     QByteArray out;
-    appendByte(out, kMessageType);
-    appendByte(out, header.GetMessageType());
-    appendByte(out, kTransactionId);
+    appendWspByte(out, kMessageType);
+    appendWspByte(out, header.GetMessageType());
+    appendWspByte(out, kTransactionId);
     out.append(header.GetTransactionId());
     out.append('\0');
-    appendByte(out, kMmsVersion);
-    appendByte(out, header.GetMmsVersion());
+    appendWspByte(out, kMmsVersion);
+    appendWspByte(out, header.GetMmsVersion());
     if (!appendFrom(out, header))
         return std::nullopt;
     appendAddresses(out, kTo, &CMMSHeader::GetNextTo, header);
     appendAddresses(out, kCc, &CMMSHeader::GetNextCc, header);
     appendAddresses(out, kBcc, &CMMSHeader::GetNextBcc, header);
     if (!header.GetSubject().isEmpty()) {
-        appendByte(out, kSubject);
+        appendWspByte(out, kSubject);
         out.append(WspEncodeEncodedString(header.GetSubject()));
     }
     if (!appendContentType(out, header))

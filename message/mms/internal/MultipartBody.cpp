@@ -5,7 +5,9 @@
 #include "message/mms/internal/WspContentType.h"
 #include "message/text/CodePages.h"
 
-#include <array>
+#include <QIODevice>
+
+#include <cerrno>
 
 namespace mms::internal {
 
@@ -73,7 +75,7 @@ void applyContentType(const ContentTypeValue& type, CMultipartFile& part)
             part.SetMimeType(type.mediaText);
     }
     if (type.charsetMib) {
-        std::uint32_t codePage = kCodePageAnsi;
+        std::uint32_t codePage = kCodePageSystem;
         CharsetToCodePage(*type.charsetMib, codePage);
         part.SetCharset(codePage);
     }
@@ -118,16 +120,9 @@ DecodedPart decodePart(ByteView in, CMultipartFile& part)
     part.SetContentId(partHeaders.contentId);
 
     const ByteView data = in.subspan(lengthBytes + headerLength, dataLength);
-    if (!part.SetData({reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())}))
+    if (!part.SetData(asByteArrayView(data)))
         return {CodecResult::PartNotStored, 0};
     return {CodecResult::Success, lengthBytes + static_cast<std::size_t>(partBytes)};
-}
-
-void appendUintvar(QByteArray& out, std::uint32_t value)
-{
-    std::array<std::uint8_t, kMaxUintvarBytes> bytes{};
-    const std::size_t count = WspEncodeUintvar(value, bytes);
-    out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(count));
 }
 
 bool fitsUintvar(qsizetype length)
@@ -157,23 +152,39 @@ CodecResult decodeMultipart(ByteView body, CMultipartContainer& container)
     return CodecResult::Success;
 }
 
-bool encodeMultipart(const CMultipartContainer& container, QByteArray& out)
+CodecResult writeMultipart(const CMultipartContainer& container, QIODevice& out)
 {
-    appendUintvar(out, static_cast<std::uint32_t>(container.GetCount()));
+    QByteArray count;
+    appendWspUintvar(count, static_cast<std::uint32_t>(container.GetCount()));
+    if (!writeAll(out, count))
+        return lastWriteError();
     int index = 0;
     while (const CMultipartFile* part = container.GetNext(index)) {
+        QByteArray headers;
         const QByteArray typeHeader = part->GetContentTypeHeader();
         const QByteArray locationHeader = part->GetContentLocationHeader();
         const qsizetype headerLength = typeHeader.size() + locationHeader.size();
         if (!fitsUintvar(headerLength) || !fitsUintvar(part->GetData().size()))
-            return false;
-        appendUintvar(out, static_cast<std::uint32_t>(headerLength));
-        appendUintvar(out, static_cast<std::uint32_t>(part->GetData().size()));
-        out.append(typeHeader);
-        out.append(locationHeader);
-        out.append(part->GetData());
+            return CodecResult::PartNotStored;
+        appendWspUintvar(headers, static_cast<std::uint32_t>(headerLength));
+        appendWspUintvar(headers, static_cast<std::uint32_t>(part->GetData().size()));
+        headers.append(typeHeader);
+        headers.append(locationHeader);
+        if (!writeAll(out, headers) || !writeAll(out, part->GetData()))
+            return lastWriteError();
     }
-    return true;
+    return CodecResult::Success;
+}
+
+bool writeAll(QIODevice& out, const QByteArray& bytes)
+{
+    errno = 0;
+    return out.write(bytes) == bytes.size();
+}
+
+CodecResult lastWriteError()
+{
+    return static_cast<CodecResult>(errno != 0 ? errno : EIO);
 }
 
 } // namespace mms::internal

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include <optional>
+class QIODevice;
 
 namespace mms::internal {
 
@@ -14,7 +14,14 @@ namespace mms::internal {
 // stay in the container.
 CodecResult decodeMultipart(ByteView body, CMultipartContainer& container);
 
-// Appends the body of `container` to `out`; false when a part cannot be encoded.
-bool encodeMultipart(const CMultipartContainer& container, QByteArray& out);
+// Writes the body of `container` to `out`, each part's data straight from its buffer.
+// PartNotStored when a part is too large to encode; a positive errno when a write fails.
+CodecResult writeMultipart(const CMultipartContainer& container, QIODevice& out);
+
+// Writes all of `bytes`; false (with errno set where the system gave one) when it cannot.
+bool writeAll(QIODevice& out, const QByteArray& bytes);
+
+// The system error of the last failed write, EIO when the system named none.
+CodecResult lastWriteError();
 
 } // namespace mms::internal

@@ -113,34 +113,50 @@ std::optional<std::uint32_t> tokenFromUntypedName(QByteArrayView name)
     return std::nullopt;
 }
 
-std::optional<std::size_t> decodeParameter(ByteView in, ContentTypeValue& type)
+bool isKeptParameter(std::uint32_t token)
+{
+    switch (token) {
+    case kParamCharset:
+    case kParamName:
+    case kParamNameV14:
+    case kParamStart:
+    case kParamStartV14:
+    case kParamType:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Token-text and Untyped-value.
+std::optional<std::size_t> decodeUntypedParameter(ByteView in, ContentTypeValue& type)
+{
+    QByteArray name;
+    const auto nameBytes = WspDecodeTextString(in, name);
+    if (!nameBytes)
+        return std::nullopt;
+    IntegerOrText value;
+    const auto valueBytes = decodeIntegerOrText(in.subspan(*nameBytes), value);
+    if (!valueBytes)
+        return std::nullopt;
+    if (const auto token = tokenFromUntypedName(name))
+        applyParameter(*token, value, type);
+    return *nameBytes + *valueBytes;
+}
+
+// A well-known parameter token and its typed value.
+std::optional<std::size_t> decodeTypedParameter(ByteView in, ContentTypeValue& type)
 {
     std::uint32_t token = 0;
-    std::optional<std::size_t> tokenBytes;
-    if (isText(in[0])) {
-        QByteArray name;
-        tokenBytes = WspDecodeTextString(in, name);
-        if (!tokenBytes)
-            return std::nullopt;
-        const auto known = tokenFromUntypedName(name);
-        IntegerOrText value;
-        const auto valueBytes = decodeIntegerOrText(in.subspan(*tokenBytes), value);
-        if (!valueBytes)
-            return std::nullopt;
-        if (known)
-            applyParameter(*known, value, type);
-        return *tokenBytes + *valueBytes;
-    }
-    tokenBytes = WspDecodeInteger(in, token);
+    const auto tokenBytes = WspDecodeInteger(in, token);
     if (!tokenBytes)
         return std::nullopt;
     const ByteView rest = in.subspan(*tokenBytes);
     std::optional<std::size_t> valueBytes;
     if (token == kParamQ) {
-        std::uint32_t q = 0;
-        valueBytes = WspDecodeUintvar(rest, q);
-    } else if (token == kParamCharset || token == kParamName || token == kParamNameV14
-        || token == kParamStart || token == kParamStartV14 || token == kParamType) {
+        std::uint32_t ignored = 0;
+        valueBytes = WspDecodeUintvar(rest, ignored); // a Q-value continues like a uintvar
+    } else if (isKeptParameter(token)) {
         IntegerOrText value;
         valueBytes = decodeIntegerOrText(rest, value);
         if (valueBytes)
@@ -203,7 +219,8 @@ std::optional<std::size_t> decodeContentType(ByteView in, ContentTypeValue& type
     value = value.subspan(*mediaBytes);
     // A parameter cut by the value's end is dropped; the value's length still holds.
     while (!value.empty() && value[0] != kWspLengthQuote) {
-        const auto parameterBytes = decodeParameter(value, type);
+        const auto parameterBytes
+            = isText(value[0]) ? decodeUntypedParameter(value, type) : decodeTypedParameter(value, type);
         if (!parameterBytes)
             break;
         value = value.subspan(*parameterBytes);

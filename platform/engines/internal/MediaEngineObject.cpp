@@ -46,6 +46,8 @@ void* MediaEngineObject::queryInterface(const Guid& iid)
         return static_cast<IMediaEngineV1*>(this);
     if (iid == IExtensionList::kIid && m_profile.offersExtensionList)
         return static_cast<IExtensionList*>(this);
+    if (iid == IVideoOutput::kIid)
+        return static_cast<IVideoOutput*>(this);
     return nullptr;
 }
 
@@ -60,6 +62,10 @@ HRESULT MediaEngineObject::openFile(const QString& path)
     if (!m_open)
         return E_FAIL;
     m_path = path;
+    if (m_profile.showsPicture) {
+        m_picture = QImage(path);
+        m_sink.frameChanged();
+    }
     return S_OK;
 }
 
@@ -84,6 +90,7 @@ HRESULT MediaEngineObject::Close()
     m_playback.reset();
     m_open.reset();
     m_path.clear();
+    m_picture = QImage();
     return S_OK;
 }
 
@@ -205,6 +212,18 @@ HRESULT MediaEngineObject::GetSupportedTypes(std::vector<std::uint8_t>& codes)
     for (std::int32_t code : m_profile.supportedTypes)
         codes.push_back(static_cast<std::uint8_t>(code));
     return S_OK;
+}
+
+QImage MediaEngineObject::currentFrame() const
+{
+    if (m_profile.showsPicture)
+        return m_picture;
+    return m_playback ? m_playback->currentFrame() : QImage();
+}
+
+void MediaEngineObject::setFrameListener(std::function<void()> listener)
+{
+    m_sink.setFrameListener(std::move(listener));
 }
 
 HRESULT MediaEngineObject::GetExtensions(int index, QString& patterns)

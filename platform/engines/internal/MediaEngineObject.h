@@ -23,11 +23,15 @@ struct EngineProfile {
     std::vector<std::int32_t> supportedTypes;
     std::function<std::optional<ProbedMedia>(const QString&)> probe;
     Player player = Player::Media;
+    bool showsPicture = false; // the open file is itself the picture to show
 };
 
 // One engine object: holds at most one open file and its playback, and offers the interfaces that
 // its profile names.
-class MediaEngineObject final : public IMediaEngine, public IMediaEngineV1, public IExtensionList {
+class MediaEngineObject final : public IMediaEngine,
+                                public IMediaEngineV1,
+                                public IExtensionList,
+                                public IVideoOutput {
 public:
     explicit MediaEngineObject(EngineProfile profile);
     ~MediaEngineObject() override;
@@ -58,6 +62,9 @@ public:
 
     HRESULT GetExtensions(int index, QString& patterns) override;
 
+    QImage currentFrame() const override;
+    void setFrameListener(std::function<void()> listener) override;
+
 private:
     HRESULT openFile(const QString& path);
     Playback* playback();
@@ -67,6 +74,7 @@ private:
     std::optional<ProbedMedia> m_open;
     QString m_path;
     QRect m_videoRect;
+    QImage m_picture; // for engines that show the file itself
     std::unique_ptr<Playback> m_playback; // made on first play command
 };
 

@@ -5,11 +5,10 @@
 #include "platform/engines/internal/MidiFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 namespace engines::internal {
 
@@ -49,6 +48,15 @@ std::uint32_t durationOf(const AVFormatContext& input)
     for (unsigned i = 0; i < input.nb_streams; ++i)
         longest = std::max(longest, toMs(input.streams[i]->duration, input.streams[i]->time_base));
     return longest;
+}
+
+// Pictures read by libavformat (JPEG, PNG, BMP, GIF and the like) are stills to the composer,
+// even when animated: they report no duration, so users treat them as pictures.
+bool isPictureDemuxer(const char* name)
+{
+    const std::string_view demuxer(name ? name : "");
+    return demuxer == "image2" || demuxer == "gif" || demuxer == "apng"
+        || (demuxer.size() > 5 && demuxer.substr(demuxer.size() - 5) == "_pipe");
 }
 
 QString brandOf(const AVFormatContext& input)
@@ -116,7 +124,7 @@ std::optional<ProbedMedia> probeAudioVideo(const QString& path)
     if (audioStreams == 0 && videoStreams == 0)
         return std::nullopt;
 
-    info.durationMs = durationOf(*input);
+    info.durationMs = isPictureDemuxer(input->iformat->name) ? 0 : durationOf(*input);
     info.hasVideo = videoStreams > 0 ? 1 : 0;
     info.hasAudio = audioStreams > 0 ? 1 : 0;
     info.formatName = QString::fromLatin1(input->iformat->name);
@@ -152,8 +160,7 @@ std::optional<ProbedMedia> probeMidi(const QString& path)
     const auto duration = midiDurationMs(file.readAll());
     if (!duration)
         return std::nullopt;
-    ProbedMedia probed;
-    probed.format = EngineFormatCode::None;
+    ProbedMedia probed; // format code 0: the users tell a sound by its track
     probed.info.durationMs = *duration;
     probed.info.hasAudio = 1;
     probed.info.formatName = QStringLiteral("midi");

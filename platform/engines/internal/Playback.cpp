@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <algorithm>
@@ -69,12 +70,18 @@ MediaPlayback::MediaPlayback(const QString& path, const NotificationSink& sink) 
                      });
     QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
                      [this](QMediaPlayer::Error, const QString&) {
-                         // A file the backend cannot play ends as if it had stopped.
-                         if (m_state != PlayerState::Stopped) {
-                             m_state = PlayerState::Stopped;
-                             m_sink.post(UM_PLAYER_STATE);
-                         }
+                         // A file the backend cannot play ends as if it had played to its end,
+                         // so that owners waiting for the end are not left waiting.
+                         m_state = PlayerState::Stopped;
+                         m_sink.post(UM_PLAYER_STATE);
+                         m_sink.post(UM_PLAYER_STOPPED);
                      });
+    // Frames may arrive on a backend thread; the context object brings them to the UI thread.
+    QObject::connect(m_video.get(), &QVideoSink::videoFrameChanged, m_player.get(),
+                     [this](const QVideoFrame& frame) {
+                         m_frame = frame.toImage();
+                         m_sink.frameChanged();
+                     }, Qt::QueuedConnection);
     m_player->setSource(QUrl::fromLocalFile(path));
 }
 
@@ -82,6 +89,7 @@ MediaPlayback::~MediaPlayback()
 {
     // No notification may come from a player that is going away.
     QObject::disconnect(m_player.get(), nullptr, m_player.get(), nullptr);
+    QObject::disconnect(m_video.get(), nullptr, m_player.get(), nullptr);
     m_player->stop();
 }
 

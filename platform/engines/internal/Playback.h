@@ -4,9 +4,11 @@
 #include "platform/engines/MediaEngine.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAudioOutput;
@@ -21,8 +23,16 @@ public:
     void setOwner(QObject* owner) { m_owner = owner; }
     void post(int message, std::uintptr_t wParam = 0) const;
 
+    void setFrameListener(std::function<void()> listener) { m_frameListener = std::move(listener); }
+    void frameChanged() const
+    {
+        if (m_frameListener)
+            m_frameListener();
+    }
+
 private:
     QPointer<QObject> m_owner;
+    std::function<void()> m_frameListener;
 };
 
 // Playback of one open file. Every state change posts UM_PLAYER_STATE; the end of the media posts
@@ -35,6 +45,8 @@ public:
     virtual void stop() = 0;
     virtual void seek(std::int64_t positionMs) = 0;
     virtual PlayerState state() const = 0;
+    // The latest video frame; null for sound and for the silent clock.
+    virtual QImage currentFrame() const { return {}; }
 };
 
 // Sound and video through Qt Multimedia's GStreamer backend. A QAudioOutput is always set: with no
@@ -49,10 +61,12 @@ public:
     void stop() override;
     void seek(std::int64_t positionMs) override;
     PlayerState state() const override { return m_state; }
+    QImage currentFrame() const override { return m_frame; }
 
 private:
     const NotificationSink& m_sink;
     PlayerState m_state = PlayerState::Stopped;
+    QImage m_frame;
     std::unique_ptr<QAudioOutput> m_audio;
     std::unique_ptr<QVideoSink> m_video;
     std::unique_ptr<QMediaPlayer> m_player; // destroyed first: it uses the outputs

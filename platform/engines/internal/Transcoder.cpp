@@ -6,7 +6,6 @@
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
-#include <libavutil/opt.h>
 }
 
 #include <QFile>
@@ -15,7 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <optional>
+#include <vector>
 
 namespace engines::internal {
 
@@ -30,6 +29,9 @@ constexpr std::array<int, 8> kAmrBitRates = {4750, 5150, 5900, 6700, 7400, 7950,
 constexpr std::uint64_t kContainerFixedBytes = 2048;
 constexpr std::uint64_t kContainerBytesPerSample = 8;
 constexpr int kMaxFitAttempts = 4;
+// When the clip is cut at a time, reading goes on this far past it (packets of the streams are
+// not stored in time order), then stops.
+constexpr std::int64_t kCutReadAheadMs = 2000;
 // Progress is reported when it moved by at least this many ms of the input.
 constexpr std::int64_t kProgressStepMs = 100;
 
@@ -425,6 +427,10 @@ std::uint32_t Attempt::pump(std::int64_t maxMs)
         if (index == m_videoIn || index == m_audioIn) {
             const AVStream& in = *m_input->streams[index];
             const std::int64_t ms = toMs(packet->pts == AV_NOPTS_VALUE ? packet->dts : packet->pts, in.time_base) - m_startMs;
+            if (maxMs >= 0 && ms > maxMs + kCutReadAheadMs) {
+                av_packet_unref(packet.get());
+                break;
+            }
             reportProgress(maxMs >= 0 ? std::min(ms, maxMs) : ms);
             if (const std::uint32_t result = decodePacket(packet.get(), index == m_videoIn)) {
                 av_packet_unref(packet.get());

@@ -54,35 +54,39 @@ QString stagedPathFor(const QString& target)
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".zintro-part");
 }
 
-// Places the reader's current file at `target`, asking the user to retry a failed write.
+MsiResult failureFor(int answer)
+{
+    return answer == IdCancel ? InstallUserExit : InstallFailure;
+}
+
+// Places the reader's current file at `target`. The archive streams each file once, so only
+// moving the staged file into place can be retried.
 MsiResult installEntry(OperationContext& context, PackageReader& reader, const PackageFile& entry,
                        const QString& target)
 {
-    if (!context.transaction.createFolders(QFileInfo(target).path())) {
-        context.ui.error(MessageFolderFailed, {QFileInfo(target).path()}, BoxOk | BoxIconError);
-        return InstallFailure;
-    }
-    // The archive streams each file once, so a retry can only re-place the staged file.
+    const QString folder = QFileInfo(target).path();
+    if (!context.transaction.createFolders(folder))
+        return failureFor(context.ui.error(MessageFolderFailed, {folder}, BoxOk | BoxIconError));
     const QString staged = stagedPathFor(target);
     QString reason;
-    StageResult staging = stageFile(reader, entry, staged, &reason);
-    while (true) {
-        if (staging == StageResult::Corrupt) {
-            context.ui.error(MessagePackageCorrupt, {entry.path}, BoxOk | BoxIconError);
-            return InstallFailure;
-        }
-        if (staging == StageResult::Ok && context.transaction.placeFile(staged, target))
-            return Success;
-        if (staging == StageResult::Ok)
-            reason = QStringLiteral("cannot replace the file");
-        const int answer = context.ui.error(MessageWriteFailed, {target, reason}, BoxRetryCancel | BoxIconError);
+    switch (stageFile(reader, entry, staged, &reason)) {
+    case StageResult::Corrupt:
+        context.ui.log().verbose(entry.path + QStringLiteral(": ") + reason);
+        return failureFor(context.ui.error(MessagePackageCorrupt, {entry.path}, BoxOk | BoxIconError));
+    case StageResult::WriteFailed:
+        return failureFor(context.ui.error(MessageWriteFailed, {target, reason}, BoxOk | BoxIconError));
+    case StageResult::Ok:
+        break;
+    }
+    while (!context.transaction.placeFile(staged, target)) {
+        const int answer = context.ui.error(MessageWriteFailed, {target, QStringLiteral("cannot replace the file")},
+                                            BoxRetryCancel | BoxIconError);
         if (answer != IdRetry) {
             QFile::remove(staged);
-            return answer == IdCancel ? InstallUserExit : InstallFailure;
+            return failureFor(answer);
         }
-        if (staging != StageResult::Ok)
-            return InstallFailure;
     }
+    return Success;
 }
 
 MsiResult runCommands(OperationContext& context, const QString& installFolder, const QList<PackageCommand>& commands)

@@ -38,8 +38,11 @@ QString Transaction::nextBackupPath()
 
 void Transaction::removeBackupFolder()
 {
-    if (!m_backupFolder.isEmpty() && QFileInfo::exists(m_backupFolder))
-        QDir(m_backupFolder).removeRecursively();
+    if (m_backupFolder.isEmpty() || !QFileInfo::exists(m_backupFolder))
+        return;
+    QDir(m_backupFolder).removeRecursively();
+    // The shared parent goes too once no other operation keeps backups there.
+    QDir().rmdir(QFileInfo(m_backupFolder).path());
 }
 
 bool Transaction::createFolders(const QString& folder)

@@ -2,6 +2,7 @@
 #include "platform/resources/compiler/ResourceScript.h"
 
 #include "platform/resources/DialogTemplate.h"
+#include "platform/resources/MenuTemplate.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -257,12 +258,17 @@ QByteArray colourTable(const std::vector<QColor>& colours)
     return bytes;
 }
 
-// Statements that span lines ("dialog" and "colortable" up to "end").
+// Statements that span lines (up to "end"; pop-ups nest inside menus).
 struct OpenBlock {
-    enum class Kind { None, Dialog, ColourTable } kind = Kind::None;
+    enum class Kind { None, Dialog, ColourTable, Menu, Accelerators } kind = Kind::None;
     std::uint32_t id = 0;
     DialogTemplate dialog;
     std::vector<QColor> colours;
+    MenuTemplate menu;
+    std::vector<MenuItem> popups; // open pop-ups, innermost last
+    AcceleratorTable accelerators;
+
+    std::vector<MenuItem>& currentItems() { return popups.empty() ? menu.items : popups.back().children; }
 };
 
 void closeBlock(OpenBlock& block, ResourceModuleWriter& writer)
@@ -271,6 +277,10 @@ void closeBlock(OpenBlock& block, ResourceModuleWriter& writer)
         writer.add(restype::kDialog, block.id, block.dialog.encode());
     else if (block.kind == OpenBlock::Kind::ColourTable)
         writer.add(restype::kColorTable, block.id, colourTable(block.colours));
+    else if (block.kind == OpenBlock::Kind::Menu)
+        writer.add(restype::kMenu, block.id, block.menu.encode());
+    else if (block.kind == OpenBlock::Kind::Accelerators)
+        writer.add(restype::kAccelerator, block.id, block.accelerators.encode());
     block = OpenBlock{};
 }
 
@@ -298,14 +308,50 @@ void dialogLine(const Statement& s, DialogTemplate& dialog)
     dialog.controls.push_back(std::move(c));
 }
 
+void menuLine(const Statement& s, OpenBlock& block)
+{
+    if (s.keyword() == u"popup") {
+        s.expectSize(2, 2);
+        if (int(block.popups.size()) + 1 >= MenuTemplate::kMaxDepth)
+            throw ParseError{QStringLiteral("pop-ups nested too deep")};
+        block.popups.push_back({MenuItem::Kind::Popup, 0, s.text(1), {}});
+    } else if (s.keyword() == u"item") {
+        s.expectSize(3, 3);
+        block.currentItems().push_back({MenuItem::Kind::Command, s.integer(1, 1, 65535), s.text(2), {}});
+    } else if (s.keyword() == u"separator") {
+        s.expectSize(1, 1);
+        block.currentItems().push_back({MenuItem::Kind::Separator, 0, {}, {}});
+    } else {
+        throw ParseError{QStringLiteral("expected popup, item, separator or end, got ") + s.keyword()};
+    }
+}
+
+void acceleratorLine(const Statement& s, AcceleratorTable& table)
+{
+    if (s.keyword() != u"key")
+        throw ParseError{QStringLiteral("expected key or end, got ") + s.keyword()};
+    s.expectSize(3, 3);
+    table.entries.push_back({s.text(1), s.integer(2, 1, 65535)});
+}
+
 void statement(const Statement& s, const QDir& baseDir, OpenBlock& block, ResourceModuleWriter& writer)
 {
     if (s.keyword() == u"end") {
         if (block.kind == OpenBlock::Kind::None)
             throw ParseError{QStringLiteral("end without a block")};
+        if (!block.popups.empty()) {
+            MenuItem popup = std::move(block.popups.back());
+            block.popups.pop_back();
+            block.currentItems().push_back(std::move(popup));
+            return;
+        }
         closeBlock(block, writer);
         return;
     }
+    if (block.kind == OpenBlock::Kind::Menu)
+        return menuLine(s, block);
+    if (block.kind == OpenBlock::Kind::Accelerators)
+        return acceleratorLine(s, block.accelerators);
     if (block.kind == OpenBlock::Kind::Dialog)
         return dialogLine(s, block.dialog);
     if (block.kind == OpenBlock::Kind::ColourTable) {
@@ -321,6 +367,10 @@ void statement(const Statement& s, const QDir& baseDir, OpenBlock& block, Resour
     } else if (s.keyword() == u"colortable") {
         s.expectSize(2, 2);
         block.kind = OpenBlock::Kind::ColourTable;
+        block.id = s.id(1);
+    } else if (s.keyword() == u"menu" || s.keyword() == u"accelerators") {
+        s.expectSize(2, 2);
+        block.kind = s.keyword() == u"menu" ? OpenBlock::Kind::Menu : OpenBlock::Kind::Accelerators;
         block.id = s.id(1);
     } else if (s.keyword() == u"dialog") {
         s.expectSize(7, 7);

@@ -21,6 +21,14 @@
 //     font "<face>" <points>
 //     control <id> <class> "<text>" <x> <y> <w> <h> [<style, hex>]
 //   end
+//   menu <id>
+//     popup "<text>"  ... end      (pop-ups nest)
+//     item <command id> "<text>"
+//     separator
+//   end
+//   accelerators <id>
+//     key "<keys, e.g. Ctrl+N>" <command id>
+//   end
 //
 // Pictures are drawn here at build time, so the tree carries no binary skin files.
 class ResourceScript {

@@ -28,7 +28,7 @@ TEST(CodePagesTest, UnknownCharsetGivesAnsiAndFalse)
         SCOPED_TRACE(mib);
         std::uint32_t codePage = 12345;
         EXPECT_FALSE(CharsetToCodePage(mib, codePage));
-        EXPECT_EQ(codePage, kCodePageAnsi);
+        EXPECT_EQ(codePage, kCodePageSystem);
     }
 }
 

@@ -23,7 +23,7 @@ TEST(TextConversionsTest, CodePagesRoundTrip)
         QString text;
         QByteArray encoded;
     } rows[] = {
-        {"ansi", kCodePageAnsi, u"caf\u00e9 \u20ac"_qs, bytes({'c', 'a', 'f', 0xE9, ' ', 0x80})},
+        {"ansi", kCodePageSystem, u"caf\u00e9 \u20ac"_qs, bytes({'c', 'a', 'f', 0xE9, ' ', 0x80})},
         {"latin1", 28591, u"\u00e4\u00f6"_qs, bytes({0xE4, 0xF6})},
         {"latin2", 28592, u"\u0141\u00f3d\u017a"_qs, bytes({0xA3, 0xF3, 'd', 0xBC})},
         {"greek", 28597, u"\u03a9"_qs, bytes({0xD9})},
@@ -41,13 +41,13 @@ TEST(TextConversionsTest, CodePagesRoundTrip)
 
 TEST(TextConversionsTest, UnmappableCharacterBecomesQuestionMark)
 {
-    EXPECT_EQ(WideToMultiByteString(u"a\u4e2db"_qs, kCodePageAnsi), QByteArray("a?b"));
+    EXPECT_EQ(WideToMultiByteString(u"a\u4e2db"_qs, kCodePageSystem), QByteArray("a?b"));
 }
 
 TEST(TextConversionsTest, DecomposedTextIsComposedBeforeConversion)
 {
     // e followed by a combining acute accent: one character in the ANSI code page.
-    EXPECT_EQ(WideToMultiByteString(u"e\u0301"_qs, kCodePageAnsi), bytes({0xE9}));
+    EXPECT_EQ(WideToMultiByteString(u"e\u0301"_qs, kCodePageSystem), bytes({0xE9}));
 }
 
 TEST(TextConversionsTest, UnknownCodePageGivesEmptyResult)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/resources/DialogTemplate.h"
+#include "platform/resources/MenuTemplate.h"
 #include "platform/resources/ResourceChain.h"
 #include "platform/resources/ResourceModule.h"
 #include "platform/resources/compiler/ResourceScript.h"
@@ -150,6 +151,58 @@ TEST(ResourceScriptTest, CompilesEveryStatementKind)
     EXPECT_EQ(dialog->control(2)->style, 0x10000u);
 }
 
+TEST(ResourceScriptTest, MenusNestAndAcceleratorsNameTheirCommands)
+{
+    const QString source = QStringLiteral(
+        "menu 128\n"
+        "  popup \"&File\"\n"
+        "    item 57600 \"&New\\tCtrl+N\"\n"
+        "    separator\n"
+        "    popup \"Recent\"\n      item 57616 \"1\"\n    end\n"
+        "  end\n"
+        "  item 57664 \"&About\"\n"
+        "end\n"
+        "accelerators 128\n  key \"Ctrl+N\" 57600\nend\n");
+    ResourceModuleWriter writer;
+    const auto result = ResourceScript::compile(source, QDir(), writer);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const auto module = ResourceModule::fromData(writer.serialize());
+    const auto menu = MenuTemplate::decode(*module->data(restype::kMenu, 128));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->items.size(), 2u);
+    const MenuItem& file = menu->items[0];
+    EXPECT_EQ(file.kind, MenuItem::Kind::Popup);
+    ASSERT_EQ(file.children.size(), 3u);
+    EXPECT_EQ(file.children[0].text, QStringLiteral("&New\tCtrl+N"));
+    EXPECT_EQ(file.children[1].kind, MenuItem::Kind::Separator);
+    ASSERT_EQ(file.children[2].children.size(), 1u);
+    EXPECT_EQ(file.children[2].children[0].id, 57616);
+    EXPECT_EQ(menu->items[1].id, 57664);
+
+    const auto keys = AcceleratorTable::decode(*module->data(restype::kAccelerator, 128));
+    ASSERT_TRUE(keys);
+    ASSERT_EQ(keys->entries.size(), 1u);
+    EXPECT_EQ(keys->entries[0].keys, u"Ctrl+N");
+    EXPECT_EQ(keys->entries[0].id, 57600);
+
+    EXPECT_FALSE(MenuTemplate::decode(menu->encode().chopped(1)));
+    EXPECT_FALSE(AcceleratorTable::decode(keys->encode() + "x"));
+}
+
+TEST(MenuTemplateTest, RefusesDepthAndCountsBeyondItsLimits)
+{
+    MenuItem deepest{MenuItem::Kind::Command, 1, QStringLiteral("x"), {}};
+    for (int depth = 0; depth < MenuTemplate::kMaxDepth; ++depth)
+        deepest = MenuItem{MenuItem::Kind::Popup, 0, QStringLiteral("p"), {deepest}};
+    EXPECT_FALSE(MenuTemplate::decode(MenuTemplate{{deepest}}.encode())) << "nesting without end";
+
+    MenuTemplate wide;
+    wide.items.assign(MenuTemplate::kMaxItems + 1, MenuItem{MenuItem::Kind::Separator, 0, {}, {}});
+    EXPECT_FALSE(MenuTemplate::decode(wide.encode()));
+    wide.items.resize(MenuTemplate::kMaxItems);
+    EXPECT_TRUE(MenuTemplate::decode(wide.encode()));
+}
+
 TEST(ResourceScriptTest, ReportsTheLineOfAnError)
 {
     const struct {
@@ -165,6 +218,9 @@ TEST(ResourceScriptTest, ReportsTheLineOfAnError)
         {"end without block", "end\n", "line 1:"},
         {"missing picture file", "png 3 file \"no-such.png\"\n", "line 1:"},
         {"picture too large", "png 3 panel 99999 2 #000000 #000000\n", "line 1:"},
+        {"dialog line in a menu", "menu 1\n  control 1 BUTTON \"x\" 0 0 1 1\nend\n", "line 2:"},
+        {"pop-up left open", "menu 1\n  popup \"p\"\nend\n", "end of file"},
+        {"key without command", "accelerators 1\n  key \"Ctrl+N\"\nend\n", "line 2:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "message/media/MediaFileHelpers.h"
+
+#include "message/text/TextConversions.h"
+#include "platform/suite/BitmapUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kThumbnailSide = 100;
+// Text elements are short; a larger file is not one the composer wrote or can show.
+constexpr qint64 kMaxTextFileSize = 16 * 1024 * 1024;
+// Far more than any folder holds; ends the search instead of looping forever on a full disk.
+constexpr int kMaxNameAttempts = 1000000;
+constexpr qint64 kCopyChunk = 256 * 1024;
+
+bool phoneSafe(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u >= 0x7F)
+        return false;
+    return !QStringView(u"\"*/:;<>?\\|").contains(c);
+}
+
+bool taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Copies the bytes of `from` into the open `to`.
+bool copyBytes(QFile& from, QFileDevice& to)
+{
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(kCopyChunk);
+        if (chunk.isEmpty() && from.error() != QFileDevice::NoError)
+            return false;
+        if (to.write(chunk) != chunk.size())
+            return false;
+    }
+    return true;
+}
+
+bool copyFile(const QString& source, const QString& target, bool overwrite)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return false;
+    if (overwrite) {
+        QSaveFile to(target);
+        return to.open(QIODevice::WriteOnly) && copyBytes(from, to) && to.commit();
+    }
+    // NewOnly fails when the target exists, in the same step that creates it.
+    QFile to(target);
+    if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (copyBytes(from, to) && to.flush())
+        return true;
+    to.remove();
+    return false;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+bool ReadTextFile(const QString& path, QString& text, qint64& length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    length = file.size();
+    if (length > kMaxTextFileSize)
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != length)
+        return false;
+    const auto decoded = DecodeTextBuffer(bytes);
+    if (!decoded || decoded->isEmpty()) {
+        text.clear();
+        return false;
+    }
+    text = *decoded;
+    return true;
+}
+
+FileErrorCause WriteUtf8TextFile(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fileErrorCause(file, true);
+    const QByteArray bytes = ConvertToUtf8(text);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fileErrorCause(file, true);
+    return FileErrorCause::None;
+}
+
+bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSize& pictureSize)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        fileSize = file.size();
+    file.close();
+
+    CKBitmapUtil picture;
+    const QImage* loaded = picture.KLoadBitmap(path);
+    if (!loaded)
+        return false;
+    const QImage* reduced =
+        picture.ResizeRelative(BitmapType::Loaded, 0, kThumbnailSide, kThumbnailSide, true);
+    if (!reduced)
+        return false;
+    pictureSize = loaded->size();
+    thumbnail = *reduced;
+    return true;
+}
+
+bool IsAsciiName(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    const QString base = QFileInfo(fileName).completeBaseName();
+    return std::all_of(base.begin(), base.end(), phoneSafe);
+}
+
+QString MakeUniqueFileName(const QString& folder, const QString& base, const QString& extension)
+{
+    const QString ext = extension.isEmpty() || extension.startsWith(u'.') ? extension
+                                                                           : u'.' + extension;
+    const QDir dir(folder);
+    QString path = dir.filePath(base + ext);
+    for (int n = 0; taken(path); ++n) {
+        if (n == kMaxNameAttempts)
+            return {};
+        path = dir.filePath(base + QString::number(n) + ext);
+    }
+    return path;
+}
+
+QString MakeAsciiUniqueName(const QString& folder, const QString& fileName, const QString& extension)
+{
+    if (folder.isEmpty() || extension.isEmpty())
+        return {};
+    QString base;
+    for (QChar c : QFileInfo(fileName).completeBaseName())
+        if (phoneSafe(c))
+            base += c;
+    if (base.isEmpty())
+        base = QStringLiteral("Att");
+    return MakeUniqueFileName(folder, base, extension);
+}
+
+bool IsSameFileInFolder(const QString& folder, const QString& filePath)
+{
+    const QString other = QDir(folder).filePath(QFileInfo(filePath).fileName());
+    if (sameFile(other, filePath))
+        return true;
+    QFile a(filePath);
+    QFile b(other);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    while (!a.atEnd()) {
+        const QByteArray chunk = a.read(kCopyChunk);
+        if (chunk.isEmpty() || chunk != b.read(chunk.size()))
+            return false;
+    }
+    return true;
+}
+
+bool CopyFileToFolder(const QString& folder, const QString& source, bool asciiOnly, bool overwrite,
+                      QString& outName)
+{
+    const QFileInfo info(source);
+    const bool rename = asciiOnly && !IsAsciiName(info.fileName());
+    const QString target = rename ? MakeAsciiUniqueName(folder, info.fileName(), info.suffix())
+                                  : QDir(folder).filePath(info.fileName());
+    if (target.isEmpty())
+        return false;
+    if (rename)
+        outName = QFileInfo(target).fileName();
+    if (sameFile(source, target))
+        return true;
+    return copyFile(source, target, overwrite);
+}
+
+bool CopyFileToFolderWithSafeName(const QString& folder, const QString& source, bool overwrite,
+                                  QString& outName)
+{
+    const QFileInfo info(source);
+    const QString target = MakeAsciiUniqueName(folder, info.fileName(), info.suffix());
+    outName = QFileInfo(target).fileName();
+    if (target.isEmpty())
+        return false;
+    return copyFile(source, target, overwrite);
+}

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// What a suite installation records, so that a machine without the suite has one to find.
+struct SuiteInstallation {
+    QString manufacturer = QStringLiteral("Kavex");
+    QString language = QStringLiteral("ENG");
+    QString resource = QStringLiteral("Standard");
+    QString helpPath; // folder of the help files; not written when empty
+};
+
+// Writes the installation record, the suite key's current language and resource and the common
+// help path into the machine hive. False when a name is unsafe or a value cannot be written.
+bool writeSuiteInstallation(const SuiteInstallation& installation);

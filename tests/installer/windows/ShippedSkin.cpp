@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/installer/windows/ShippedSkin.h"
+
+#include "installer/config/InstallerObjects.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace windowstest {
+namespace {
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ShippedSkin::ShippedSkin()
+{
+    const QString graphic = m_dir.filePath(QStringLiteral("Resources/Graphic"));
+    QFile program(m_dir.filePath(QStringLiteral("installer")));
+    m_ready = m_dir.isValid() && program.open(QIODevice::WriteOnly) && program.write("no payload") > 0
+        && copyTree(QStringLiteral(ZINTRO_PAYLOAD_SOURCE_DIR), m_dir.path())
+        && copyTree(QStringLiteral(ZINTRO_SKIN_DIR), graphic)
+        && QFile::copy(QStringLiteral(ZINTRO_INSTALLER_FONT), graphic + QStringLiteral("/KVXFT.TTF"));
+    program.close();
+    m_ready = m_ready && m_reader.Open(program.fileName(), nullptr) == PayloadResult::NoPayload;
+    m_resources = std::make_unique<CResourceManager>(&m_reader);
+    m_ready = m_ready && m_resources->LoadSkin() == ResourceResult::Ok;
+    SetResources(m_resources.get());
+}
+
+ShippedSkin::~ShippedSkin()
+{
+    SetResources(nullptr);
+}
+
+} // namespace windowstest
