@@ -394,8 +394,10 @@ TEST_F(SmilXmlFileTest, TextOutsideLatin1RoundTrips)
     CElement* img = AddMedia(AddPage(), ElementKind::Img, QStringLiteral("a.jpg"));
     const QString title = QStringLiteral("Привет, 日本 & \"<friends>\" 🎉");
     img->SetAttribute(ElementAttribute::Title, title);
+    img->SetAttribute(ElementAttribute::Alt, QString(300, u'x'));
     RoundTrip();
     EXPECT_EQ(FirstLoadedChild()->GetAttribute(ElementAttribute::Title), title);
+    EXPECT_EQ(FirstLoadedChild()->GetAttribute(ElementAttribute::Alt), QString(255, u'x')) << "values are cut to 255";
 }
 
 TEST_F(SmilXmlFileTest, NumbersIgnoreTheUsersLocale)
