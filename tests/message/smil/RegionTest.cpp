@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "message/smil/AspectFit.h"
+#include "message/smil/FitSize.h"
 #include "message/smil/Region.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST(RegionRect, HugeLengthsFromFilesDoNotOverflow)
     EXPECT_EQ(region.GetScaledRect(QSize(176, 208), 4.0).right, 2147483647);
 }
 
-TEST(AspectFit, MeetFitsInsideSliceCovers)
+TEST(FitSize, MeetFitsInsideSliceCovers)
 {
     struct Case {
         int boxWidth, boxHeight, width, height;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "message/smil/AspectFit.h"
+#include "message/smil/FitSize.h"
 
 #include "message/smil/internal/Truncate.h"
 
