@@ -65,6 +65,7 @@ msi::PackageManifest manifestHeader(const CConfiguration& configuration, const C
     header.manufacturer = configuration.GetManufacturer();
     header.version = package.version;
     header.language = configuration.GetDefaultLanguage();
+    // One component per file, in the order of `files`.
     for (const PackageFileSource& file : files)
         header.components.append({componentCode(package.upgradeCode, file.installPath), file.installPath});
     return header;
@@ -78,13 +79,14 @@ int makePackage(const CConfiguration& configuration, const QString& packageName,
         report(QStringLiteral("the configuration has no package named ") + packageName);
         return 1;
     }
-    msi::PackageBuilder builder(manifestHeader(configuration, *package, files));
-    for (const PackageFileSource& file : files) {
-        const std::optional<QByteArray> content = readWhole(file.sourceFile);
+    const msi::PackageManifest header = manifestHeader(configuration, *package, files);
+    msi::PackageBuilder builder(header);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const std::optional<QByteArray> content = readWhole(files[i].sourceFile);
         if (!content)
             return 1;
-        builder.addFile(file.installPath, *content, componentCode(package->upgradeCode, file.installPath),
-                        QFileInfo(file.sourceFile).isExecutable());
+        builder.addFile(files[i].installPath, *content, header.components[i].code,
+                        QFileInfo(files[i].sourceFile).isExecutable());
     }
     // The engine checks every manifest it opens; a package it would refuse must fail the build.
     QString error;
