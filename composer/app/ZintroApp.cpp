@@ -102,18 +102,20 @@ bool CZintroApp::InitInstance()
     m_profile.emplace(m_manufacturer, QFileInfo(m_env.programPath).completeBaseName());
 
     // The installer's switches, compared case-sensitively; "/INSTALL" wins over "/UNINSTALL".
-    const QString commandLine = m_env.arguments.join(u' ');
-    if (commandLine == u"/UNINSTALL") {
+    // Whole arguments only: here a path may hold "/INSTALL" too.
+    const QString install = QStringLiteral("/INSTALL");
+    const QString uninstall = QStringLiteral("/UNINSTALL");
+    if (m_env.arguments == QStringList{uninstall}) {
         m_uninstallAtExit = true;
         return false;
     }
-    if (commandLine.contains(u"/INSTALL")) {
+    if (m_env.arguments.contains(install)) {
         LoadResourceModules();
         if (m_env.shell)
             m_env.shell->registerFileAssociation(true);
         return false;
     }
-    if (commandLine.contains(u"/UNINSTALL")) {
+    if (m_env.arguments.contains(uninstall)) {
         UnregisterAll();
         return false;
     }

@@ -82,7 +82,6 @@ public:
     const AppProfile* profile() const { return m_profile ? &*m_profile : nullptr; }
     QWidget* mainWindow() const { return m_mainWindow; }
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
-    bool isUninstallAtExit() const { return m_uninstallAtExit; }
 
     // Steps, open for the shell registration and the tests
     bool LoadResourceModules();

@@ -31,8 +31,8 @@ public:
 
     enum Bank : int { Picture = 0, Mask = 1, Background = 2, Result = 3 };
 
-    // 0 keeps the work state for the next call, 1 only drops it (nothing is composed),
-    // 2 composes and drops it afterwards.
+    // The callers' protocol: Release (1) composes nothing, Keep (0) and ComposeAndRelease (2)
+    // compose. No work state outlives a call, so every compose reads the current bitmaps.
     enum class ComposeMode : int { Keep = 0, Release = 1, ComposeAndRelease = 2 };
 
     CSkinImage() = default;

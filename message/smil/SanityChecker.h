@@ -19,7 +19,7 @@ class MediaInfoProvider;
 // dur values on pages and media. Run once after a presentation has been opened. UI thread.
 class CSanityChecker {
 public:
-    // Media that cannot be measured last this long.
+    // Milliseconds that media last when nothing else gives them a length.
     static constexpr std::uint32_t kDefaultMediaLength = 10000;
     // The root-layout given to a layout whose size is 0.
     static constexpr int kDefaultRootWidth = 176;
@@ -34,7 +34,8 @@ public:
     void SetBaseFolder(const QString& folder);
 
     // Repairs the whole presentation: switches, layouts, media durations, then the timing of
-    // each page in body order.
+    // each page in body order. A layout without a root-layout is left as it is. Set the
+    // providers and the base folder first.
     void Check(CSmilDocument& document) const;
 
     // The first child of `switchElement` whose test attribute equals `wanted`; failing that, the

@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <limits>
-
 namespace {
 
 // A message is at most 1 MB, its presentation a small part of it; this is far above any real
@@ -21,6 +19,20 @@ constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 // No network, no external DTD, no entity substitution, no DTD default attributes; libxml2's
 // nesting and size limits stay on (no XML_PARSE_HUGE).
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+struct ReadContext {
+    QFile* file;
+    bool failed = false;
+};
+
+int ReadChunk(void* opaque, char* buffer, int length)
+{
+    auto* context = static_cast<ReadContext*>(opaque);
+    const qint64 read = context->file->read(buffer, length);
+    if (read < 0)
+        context->failed = true;
+    return static_cast<int>(read);
+}
 
 } // namespace
 
@@ -40,15 +52,16 @@ SmilFileResult CSmilXmlFile::Load(CSmilLayout* layout, const QString& path)
         return SmilFileResult::FileError;
     if (file.size() > kMaxFileSize)
         return SmilFileResult::NotParsed;
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return SmilFileResult::FileError;
 
     smil::internal::XmlParserPtr parser(xmlNewParserCtxt());
     if (!parser)
         return SmilFileResult::DocumentNotCreated;
+    // Read through callbacks: libxml2 keeps only a window of the file in memory, not a copy.
+    ReadContext context{&file};
     smil::internal::XmlDocPtr doc(
-        xmlCtxtReadMemory(parser.get(), text.constData(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
+        xmlCtxtReadIO(parser.get(), &ReadChunk, nullptr, &context, nullptr, nullptr, kParseOptions));
+    if (context.failed)
+        return SmilFileResult::FileError;
     if (!doc)
         return SmilFileResult::NotParsed;
     const xmlNode* root = xmlDocGetRootElement(doc.get());

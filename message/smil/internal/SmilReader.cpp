@@ -4,7 +4,6 @@
 #include "message/smil/SmilDocument.h"
 #include "message/smil/internal/SmilNames.h"
 #include "message/smil/internal/SmilValues.h"
-#include "message/text/TextConversions.h"
 
 #include <QByteArray>
 
@@ -30,12 +29,18 @@ std::string_view Name(const xmlChar* name)
 // expanded.
 QString AttributeValue(const xmlAttr* attribute)
 {
-    QByteArray utf8;
-    for (const xmlNode* part = attribute->children; part; part = part->next) {
-        if (part->type == XML_TEXT_NODE && part->content)
-            utf8 += reinterpret_cast<const char*>(part->content);
+    const xmlNode* first = attribute->children;
+    QString value;
+    if (first && !first->next && first->type == XML_TEXT_NODE) { // the usual case: one text
+        value = QString::fromUtf8(reinterpret_cast<const char*>(first->content));
+    } else {
+        QByteArray utf8;
+        for (const xmlNode* part = first; part; part = part->next) {
+            if (part->type == XML_TEXT_NODE && part->content)
+                utf8 += reinterpret_cast<const char*>(part->content);
+        }
+        value = QString::fromUtf8(utf8);
     }
-    QString value = Utf8ToWide(utf8);
     if (value.size() > kMaxValueLength) {
         value.truncate(kMaxValueLength);
         if (value.back().isHighSurrogate())
@@ -128,6 +133,9 @@ SmilFileResult SmilReader::Read(const xmlNode* documentElement)
     CSmilBody* body = m_owner.GetBody();
     if (m_elementCount == 0 || !body)
         return SmilFileResult::NoContent;
+    // Only now are all ids of the file known, so that a new id cannot repeat one of them.
+    for (CElement* element : m_unnamed)
+        element->SetAttribute(ElementAttribute::Id, NewId());
     for (auto& page : pages)
         body->InsertAfter(std::move(page), body->GetAt(body->GetCount() - 1));
     return SmilFileResult::Ok;
@@ -209,11 +217,14 @@ bool SmilReader::ReadBodyLevel(const xmlNode* node, CElement* parent, int depth,
             return false;
 
         // An unknown element becomes an empty par that keeps its children.
-        std::unique_ptr<CElement> element = NewElement();
+        auto element = std::make_unique<CElement>();
+        ++m_elementCount;
         if (kind) {
             element->SetKind(*kind);
             ReadElementAttributes(child, *element);
         }
+        if (element->GetAttribute(ElementAttribute::Id).isEmpty())
+            m_unnamed.push_back(element.get());
         if (!ReadBodyLevel(child, element.get(), depth + 1, pages))
             return false;
         if (parent)
@@ -224,20 +235,14 @@ bool SmilReader::ReadBodyLevel(const xmlNode* node, CElement* parent, int depth,
     return true;
 }
 
-std::unique_ptr<CElement> SmilReader::NewElement()
+QString SmilReader::NewId()
 {
-    // The provisional id stays when the file gives none. It has the prefix of new elements, not
-    // digits only, so that it is a valid XML id when the element is written again.
     QString id;
     do {
         id = m_owner.GenerateUniqueID(QString());
     } while (m_usedIds.contains(id));
     m_usedIds.insert(id);
-
-    auto element = std::make_unique<CElement>();
-    element->SetAttribute(ElementAttribute::Id, id);
-    ++m_elementCount;
-    return element;
+    return id;
 }
 
 void SmilReader::ReadElementAttributes(const xmlNode* node, CElement& element)

@@ -35,12 +35,15 @@ private:
     // False when the body nests deeper than the limit.
     bool ReadBodyLevel(const xmlNode* node, CElement* parent, int depth, Pages& pages);
     void ReadElementAttributes(const xmlNode* node, CElement& element);
-    std::unique_ptr<CElement> NewElement();
+    // An id of the prefix of new elements, unused in the document and in the file.
+    QString NewId();
 
     CSmilDocument& m_owner;
     CSmilLayout& m_layout;
-    // Ids met so far, so that provisional ids do not repeat one of them.
+    // Ids the file gives, and those given to elements without one.
     QSet<QString> m_usedIds;
+    // Elements the file gives no id; they get one when the whole body has been read.
+    std::vector<CElement*> m_unnamed;
     int m_elementCount = 0;
 };
 

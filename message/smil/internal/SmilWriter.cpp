@@ -36,10 +36,14 @@ void SetPropertyWhenSet(xmlNode* node, std::string_view name, const QString& val
         SetProperty(node, name, value);
 }
 
-void WriteLayoutItemColorAndSkip(xmlNode* node, const LayoutItemProperties& item, bool withSkip)
+void WriteBackgroundColor(xmlNode* node, const LayoutItemProperties& item)
 {
     SetPropertyWhenSet(node, "background-color", FormatColor(item.GetBackgroundColor()));
-    if (withSkip && item.GetSkipContent())
+}
+
+void WriteSkipContent(xmlNode* node, const LayoutItemProperties& item)
+{
+    if (item.GetSkipContent())
         SetProperty(node, "skip-content", QStringLiteral("true"));
 }
 
@@ -50,7 +54,8 @@ void WriteRootLayout(xmlNode* layoutNode, xmlNs* ns, const CRootLayout& root)
     SetProperty(node, "height", QString::number(root.GetHeight()));
     SetPropertyWhenSet(node, "id", root.GetID());
     SetPropertyWhenSet(node, "title", root.GetTitle());
-    WriteLayoutItemColorAndSkip(node, root, true);
+    WriteBackgroundColor(node, root);
+    WriteSkipContent(node, root);
 }
 
 void WriteRegion(xmlNode* layoutNode, xmlNs* ns, const CRegion& region)
@@ -61,7 +66,7 @@ void WriteRegion(xmlNode* layoutNode, xmlNs* ns, const CRegion& region)
         SetProperty(node, "fit", QString::fromLatin1(kFitNames[static_cast<std::size_t>(fit)]));
     SetPropertyWhenSet(node, "id", region.GetID());
     SetPropertyWhenSet(node, "title", region.GetTitle());
-    WriteLayoutItemColorAndSkip(node, region, false);
+    WriteBackgroundColor(node, region);
 
     static constexpr std::array<std::pair<RegionLengthIndex, std::string_view>, kRegionLengthCount> kLengths{{
         {RegionLengthIndex::Top, "top"},
@@ -77,8 +82,7 @@ void WriteRegion(xmlNode* layoutNode, xmlNs* ns, const CRegion& region)
             continue;
         SetProperty(node, name, FormatLength(length));
     }
-    if (region.GetSkipContent())
-        SetProperty(node, "skip-content", QStringLiteral("true"));
+    WriteSkipContent(node, region);
     if (region.GetZIndex() != 0)
         SetProperty(node, "z-index", QString::number(region.GetZIndex()));
 }

@@ -143,7 +143,9 @@ TEST_F(ZintroAppTest, SwitchTable)
         {"/UNINSTALL /INSTALL", false, "associate:1", "", false},
         {"x /UNINSTALL", false, "remove", "", true},
         {"/install", true, "verbs:0", "", false},
-        {"/UNINSTALLX", false, "remove", "", true},
+        {"/UNINSTALLX", true, "verbs:0", "", false},
+        {"/home/u/INSTALL/a.mms", true, "verbs:0", "", false},
+        {"/media/UNINSTALL", true, "verbs:0", "", false},
         {"", true, "verbs:0", "", false},
     };
     for (const auto& c : cases) {

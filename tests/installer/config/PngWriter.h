@@ -11,7 +11,7 @@ namespace configtest {
 
 // A PNG of exactly the given kind, written by libpng: `rows` are the raw packed rows as the
 // format stores them (no filter byte), `palette` the RGB entries of a palette picture.
-struct PngSpec {
+struct PngPicture {
     int width = 0;
     int height = 0;
     int colourType = 0; // PNG_COLOR_TYPE_*
@@ -20,6 +20,6 @@ struct PngSpec {
     std::vector<std::array<std::uint8_t, 3>> palette;
 };
 
-ByteVector writePng(const PngSpec& spec);
+ByteVector writePng(const PngPicture& picture);
 
 } // namespace configtest

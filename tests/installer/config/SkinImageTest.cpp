@@ -8,7 +8,7 @@
 
 #include <random>
 
-using configtest::PngSpec;
+using configtest::PngPicture;
 using configtest::writePng;
 
 namespace {
@@ -26,7 +26,7 @@ bool load(CSkinImage& image, const ByteVector& png)
     return image.LoadPngMemory(png.data(), png.size());
 }
 
-PngSpec rgbaPicture()
+PngPicture rgbaPicture()
 {
     // 2 x 1: opaque red, half-transparent green.
     return {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {{255, 0, 0, 255, 0, 200, 0, 128}}, {}};
@@ -36,10 +36,10 @@ PngSpec rgbaPicture()
 
 TEST(SkinImage, PalettePictureGivesPaletteColoursAndNoMask)
 {
-    const PngSpec spec{3, 1, PNG_COLOR_TYPE_PALETTE, 8, {{2, 0, 1}},
+    const PngPicture picture{3, 1, PNG_COLOR_TYPE_PALETTE, 8, {{2, 0, 1}},
                        {{{10, 20, 30}}, {{40, 50, 60}}, {{70, 80, 90}}}};
     CSkinImage image;
-    ASSERT_TRUE(load(image, writePng(spec)));
+    ASSERT_TRUE(load(image, writePng(picture)));
     EXPECT_EQ(image.GetWidth(CSkinImage::Picture), 3);
     EXPECT_EQ(image.GetHeight(CSkinImage::Picture), 1);
     EXPECT_EQ(rgbAt(image, CSkinImage::Picture, 0, 0), (std::array<int, 3>{70, 80, 90}));
@@ -62,7 +62,7 @@ TEST(SkinImage, PixelKindsDecodeToTheirColours)
 {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngPicture picture;
         std::array<int, 3> rgb;
         bool mask;
     };
@@ -80,7 +80,7 @@ TEST(SkinImage, PixelKindsDecodeToTheirColours)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSkinImage image;
-        ASSERT_TRUE(load(image, writePng(c.spec)));
+        ASSERT_TRUE(load(image, writePng(c.picture)));
         EXPECT_EQ(rgbAt(image, CSkinImage::Picture, 0, 0), c.rgb);
         EXPECT_EQ(!image.GetBitmap(CSkinImage::Mask, 0).isNull(), c.mask);
     }
@@ -88,11 +88,11 @@ TEST(SkinImage, PixelKindsDecodeToTheirColours)
 
 TEST(SkinImage, PicturesBelowEightBitsAreRefused)
 {
-    const PngSpec oneBit{8, 1, PNG_COLOR_TYPE_GRAY, 1, {{0xA5}}, {}};
-    const PngSpec fourBitPalette{2, 1, PNG_COLOR_TYPE_PALETTE, 4, {{0x01}}, {{{0, 0, 0}}, {{9, 9, 9}}}};
-    for (const PngSpec& spec : {oneBit, fourBitPalette}) {
+    const PngPicture oneBit{8, 1, PNG_COLOR_TYPE_GRAY, 1, {{0xA5}}, {}};
+    const PngPicture fourBitPalette{2, 1, PNG_COLOR_TYPE_PALETTE, 4, {{0x01}}, {{{0, 0, 0}}, {{9, 9, 9}}}};
+    for (const PngPicture& picture : {oneBit, fourBitPalette}) {
         CSkinImage image;
-        EXPECT_FALSE(load(image, writePng(spec)));
+        EXPECT_FALSE(load(image, writePng(picture)));
         EXPECT_TRUE(image.GetBitmap(CSkinImage::Picture, 0).isNull());
     }
 }
@@ -100,8 +100,8 @@ TEST(SkinImage, PicturesBelowEightBitsAreRefused)
 TEST(SkinImage, PaletteIndexPastThePaletteIsRefused)
 {
     // Index 5 into a palette of two entries: a damaged file that must not read past the palette.
-    const PngSpec spec{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {{0, 5}}, {{{1, 1, 1}}, {{2, 2, 2}}}};
-    const ByteVector png = writePng(spec);
+    const PngPicture picture{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {{0, 5}}, {{{1, 1, 1}}, {{2, 2, 2}}}};
+    const ByteVector png = writePng(picture);
     if (png.empty())
         GTEST_SKIP() << "libpng refuses to write the damaged picture";
     CSkinImage image;
@@ -158,10 +158,10 @@ TEST(SkinImage, LoadingAPictureWithoutAlphaDropsTheOldMask)
 TEST(SkinImage, BlendUsesTheMaskAndShiftsByEight)
 {
     // Picture pixels: opaque 255, fully transparent, half transparent.
-    const PngSpec spec{3, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8,
+    const PngPicture picture{3, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8,
                        {{255, 255, 255, 255, 200, 100, 50, 0, 100, 100, 100, 128}}, {}};
     CSkinImage image;
-    ASSERT_TRUE(load(image, writePng(spec)));
+    ASSERT_TRUE(load(image, writePng(picture)));
     const std::uint8_t background[] = {40, 80, 120, 40, 80, 120, 40, 80, 120}; // B G R
     ASSERT_TRUE(image.SetDib(3, 1, background, CSkinImage::Background, 0));
 

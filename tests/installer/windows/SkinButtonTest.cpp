@@ -266,4 +266,13 @@ TEST_F(SkinButtons, ScreenshotsOfEveryStateAndAWindow)
     // The close button sits on the blue header: its corners blend into the header, not into black.
     const QColor corner = window.pixelColor(580, 8);
     EXPECT_GT(corner.blue(), 100) << "the button background was not cut from the page skin";
+
+    g_bLayoutRTL = true;
+    m_page.ApplyLayout();
+    m_page.GetHandle()->grab().toImage().save(
+        testsupport::outputPath(QStringLiteral("installer/windows/skinned-window-rtl.png")));
+    g_bLayoutRTL = false;
+    EXPECT_EQ(close.GetHandle()->x(), 607 - 580 - 19) << "the close button did not move to the left";
+    EXPECT_EQ(close.LogicalGeometry().topLeft(), QPoint(580, 8));
+    m_page.ApplyLayout();
 }

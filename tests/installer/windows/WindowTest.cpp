@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/windows/EditControl.h"
+#include "installer/config/SkinImage.h"
 #include "installer/windows/Window.h"
+#include "installer/windows/WindowCapture.h"
 #include "installer/windows/WindowMessage.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -237,4 +240,30 @@ TEST_F(WindowBase, EditControlIsASystemEditOutsideTheWindowList)
 
     CEditControl orphan(nullptr, 8);
     EXPECT_EQ(orphan.GetHandle(), nullptr);
+}
+
+TEST_F(WindowBase, CaptureCopiesTheWindowAreaIntoTheBackgroundBank)
+{
+    class Painted : public CWindow {
+    public:
+        bool create() { return CreateWindowObject({QString::fromUtf16(kPageClassName), {}, WindowStyle::Popup, false, false, {0, 0, 40, 30}, nullptr, 0}); }
+        bool WindowProc(QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            QPainter painter(GetHandle());
+            painter.fillRect(0, 0, 20, 30, QColor(200, 10, 10));
+            painter.fillRect(20, 0, 20, 30, QColor(10, 10, 200));
+            return true;
+        }
+    } window;
+    ASSERT_TRUE(window.create());
+    CSkinImage image;
+    const QImage captured = CaptureWindow(image, window.GetHandle(), 15, 5, 10, 4, 1, 0);
+    ASSERT_FALSE(captured.isNull());
+    EXPECT_EQ(image.GetWidth(6), 10);
+    EXPECT_EQ(image.GetHeight(6), 4);
+    EXPECT_EQ(captured.pixelColor(0, 0), QColor(200, 10, 10));
+    EXPECT_EQ(captured.pixelColor(9, 3), QColor(10, 10, 200));
+    EXPECT_TRUE(CaptureWindow(image, window.GetHandle(), 0, 0, 0, 4, 0, 0).isNull());
 }

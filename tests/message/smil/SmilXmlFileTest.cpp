@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message/smil/SmilXmlFile.h"
 
+#include "message/smil/IdSequence.h"
 #include "message/smil/SmilDocument.h"
 #include "tests/message/smil/SmilModelDump.h"
 #include "tests/message/smil/SmilTestFiles.h"
@@ -325,6 +326,17 @@ TEST_F(SmilXmlFileTest, ContainersCarryNoStringAttributesAndKeepTheirKind)
     EXPECT_NE(loadedPage->GetAttribute(ElementAttribute::Id), loadedPage->GetChildAt(0)->GetAttribute(ElementAttribute::Id));
 }
 
+TEST_F(SmilXmlFileTest, NewIdsNeverRepeatAnIdOfTheFile)
+{
+    IdSequence probe = ProcessIdSequence();
+    const QString next = probe.Next(QString());
+    const QByteArray file = "<smil><body><par><img src=\"a.jpg\" id=\"" + next.toUtf8() + "\"/></par></body></smil>";
+    ASSERT_EQ(LoadText(file), SmilFileResult::Ok);
+    const QString pageId = loaded.GetNextElement(nullptr)->GetAttribute(ElementAttribute::Id);
+    EXPECT_FALSE(pageId.isEmpty());
+    EXPECT_NE(pageId, next) << "the page took the id of its picture";
+}
+
 TEST_F(SmilXmlFileTest, RepeatFillAndSourcesRoundTrip)
 {
     CElement* page = AddPage();
@@ -382,8 +394,10 @@ TEST_F(SmilXmlFileTest, TextOutsideLatin1RoundTrips)
     CElement* img = AddMedia(AddPage(), ElementKind::Img, QStringLiteral("a.jpg"));
     const QString title = QStringLiteral("Привет, 日本 & \"<friends>\" 🎉");
     img->SetAttribute(ElementAttribute::Title, title);
+    img->SetAttribute(ElementAttribute::Alt, QString(300, u'x'));
     RoundTrip();
     EXPECT_EQ(FirstLoadedChild()->GetAttribute(ElementAttribute::Title), title);
+    EXPECT_EQ(FirstLoadedChild()->GetAttribute(ElementAttribute::Alt), QString(255, u'x')) << "values are cut to 255";
 }
 
 TEST_F(SmilXmlFileTest, NumbersIgnoreTheUsersLocale)
