@@ -74,17 +74,15 @@ void WriteRegion(xmlNode* layoutNode, xmlNs* ns, const CRegion& region)
         {RegionLengthIndex::Width, "width"},
         {RegionLengthIndex::Height, "height"},
     }};
+    // Every length and the z-index are written, zeros too: a missing size reads back as the whole
+    // screen and a missing z-index as unset, which would change the region on a round trip.
     for (const auto& [index, name] : kLengths) {
         RegionLength length;
         region.GetLength(index, length);
-        const bool isSize = index == RegionLengthIndex::Width || index == RegionLengthIndex::Height;
-        if (isSize && length.pixels == 0 && length.fraction == 0.0)
-            continue;
         SetProperty(node, name, FormatLength(length));
     }
     WriteSkipContent(node, region);
-    if (region.GetZIndex() != 0)
-        SetProperty(node, "z-index", QString::number(region.GetZIndex()));
+    SetProperty(node, "z-index", QString::number(region.GetZIndex()));
 }
 
 QString RepeatText(std::uint32_t repeat)

@@ -250,7 +250,7 @@ TEST_F(SmilXmlFileTest, RegionValuesRoundTrip)
     pixels->SetLength(RegionLengthIndex::Left, true, 10, 0);
     pixels->SetLength(RegionLengthIndex::Top, true, -4, 0);
     pixels->SetLength(RegionLengthIndex::Width, true, 120, 0);
-    pixels->SetLength(RegionLengthIndex::Height, true, 0, 0); // neither pixels nor fraction: not written
+    pixels->SetLength(RegionLengthIndex::Height, true, 0, 0); // a region of no height, as text-only layouts have
     pixels->SetZIndex(3);
     pixels->SetFit(FitMode::Slice);
     pixels->SetSkipContent(true);
@@ -263,19 +263,19 @@ TEST_F(SmilXmlFileTest, RegionValuesRoundTrip)
 
     const QByteArray text = Save();
     EXPECT_TRUE(text.contains("<region fit=\"slice\" id=\"Image\" background-color=\"maroon\" top=\"-4\" left=\"10\" "
-                              "width=\"120\" skip-content=\"true\" z-index=\"3\"/>"))
+                              "width=\"120\" height=\"0\" skip-content=\"true\" z-index=\"3\"/>"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("<region fit=\"fill\" id=\"Text\" title=\"Words\" top=\"0.0%\" left=\"35.0%\" "
-                              "width=\"65.0%\" height=\"100.0%\"/>"))
-        << "z-index 0 is not written: " << text.toStdString();
+                              "width=\"65.0%\" height=\"100.0%\" z-index=\"0\"/>"))
+        << text.toStdString();
 
     ASSERT_EQ(LoadFile(PathOf(QStringLiteral("saved.smil"))), SmilFileResult::Ok);
     const QString expected = QStringLiteral(
         "root 208x176 id=%1 title=Screen color=ffffff skip\n"
-        "region id=Image color=000080 skip 10px -4px 120px 1 fit=4 z=3\n"
-        "region id=Text title=Words 0.35 0 0.65 1 fit=1 z=-1").arg(layout->GetRootLayout()->GetID());
+        "region id=Image color=000080 skip 10px -4px 120px 0px fit=4 z=3\n"
+        "region id=Text title=Words 0.35 0 0.65 1 fit=1 z=0").arg(layout->GetRootLayout()->GetID());
     EXPECT_EQ(DumpLayout(*loadedLayout).toStdString(), expected.toStdString())
-        << "a size of 0 and a z-index of 0 are not written and read back as the defaults";
+        << "a size of 0 and a z-index of 0 must read back as written";
 }
 
 TEST_F(SmilXmlFileTest, ReadsRegionLengthsColoursAndFits)
