@@ -37,9 +37,6 @@ public:
 
     bool WindowProc(QEvent* event) override;
 
-    // The rectangle of the text, measured by the last DoModal.
-    const QRect& textRect() const { return m_textRect; }
-
 private:
     void createButtons();
     void paint();

@@ -30,8 +30,6 @@ public:
     static constexpr int kCloseId = 103;
     static constexpr int kCaptionHeight = 30;
 
-    int GetResult() const { return m_result; }
-
 protected:
     // `useSystemFont` chooses the system GUI font's face over the installer's own.
     explicit SkinDialog(bool useSystemFont);
