@@ -50,8 +50,8 @@ CHelpPopup::~CHelpPopup() = default;
 
 void CHelpPopup::SetLinks(const QString& userGuide, const QString& faq)
 {
-    m_userGuide = userGuide.left(kMaxTarget);
-    m_faq = faq.left(kMaxTarget);
+    m_userGuide = userGuide;
+    m_faq = faq;
     Invalidate();
 }
 

@@ -24,8 +24,6 @@ class CHelpPopup : public CWindow {
 public:
     static constexpr int kCloseId = 103;
     static constexpr QPoint kOffset{56, 273};
-    // Links are kept to what the page's buffers hold.
-    static constexpr int kMaxTarget = 259;
 
     enum class Link { None, UserGuide, Faq };
 
