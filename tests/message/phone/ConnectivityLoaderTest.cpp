@@ -194,11 +194,15 @@ TEST_F(ConnectivityLoaderTest, NoCallRacesAnUnload)
             while (!done) {
                 // Between the library's termination and its reload only the loader's own code may
                 // answer; the library's "not initialised" means a call slipped in between.
-                const SxResult result = openAndClose(loader);
+                SxHandle connection = nullptr;
+                const SxResult result = loader.LXOpenSX(u"phone-1", &kOne, 5, &connection);
                 if (result == SxOk)
                     ++succeeded;
                 else if (result != SxNotInitialised)
                     ++unexpected;
+                // An unload in between takes the connection with it, so this may fail.
+                if (result == SxOk)
+                    loader.LXCloseSX(connection);
             }
         });
     }
