@@ -32,13 +32,9 @@ public:
     bool IsFileAssociated() const;
     void CopyShellVerbs(const RegKey& shellKey) const;
 
-    const QString& progId() const { return m_progId; }
-    const QString& backupName() const { return m_backupName; }
-    const QString& programFileName() const { return m_programFileName; }
+private:
     // The command text of the verb with `letter`.
     QString command(QChar letter) const;
-
-private:
     void registerVerbs(const RegKey& shellKey) const;
 
     QString m_progId;
