@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/app/ZintroApp.h"
 
+#include "composer/app/ComposerShellRegistration.h"
 #include "composer/app/ModulesMissingDlg.h"
 #include "composer/app/ProgramResources.h"
 #include "composer/app/ShellRegistration.h"
@@ -79,6 +80,8 @@ CZintroApp::CZintroApp(AppEnvironment environment)
                         QStringLiteral("ZintroFormat");
     g_bRightToLeft = CRTLHelper::IsRTL(CRTLHelper::GetLangID(
         RegHive::LocalMachine, m_suiteKey, QLatin1String(suiteinfo::kCurrentLanguage)));
+    if (!m_env.shell)
+        m_ownShell = std::make_unique<ComposerShellRegistration>(m_manufacturer, m_env.programPath, m_resources);
 }
 
 CZintroApp::~CZintroApp()
@@ -90,6 +93,11 @@ CZintroApp::~CZintroApp()
 int CZintroApp::runModal(QDialog& dialog) const
 {
     return m_env.runModal ? m_env.runModal(dialog) : dialog.exec();
+}
+
+ShellRegistration* CZintroApp::shell() const
+{
+    return m_env.shell ? m_env.shell : m_ownShell.get();
 }
 
 bool CZintroApp::InitInstance()
@@ -111,8 +119,8 @@ bool CZintroApp::InitInstance()
     }
     if (m_env.arguments.contains(install)) {
         LoadResourceModules();
-        if (m_env.shell)
-            m_env.shell->registerFileAssociation(true);
+        if (shell())
+            shell()->registerFileAssociation(true);
         return false;
     }
     if (m_env.arguments.contains(uninstall)) {
@@ -128,8 +136,8 @@ bool CZintroApp::InitInstance()
     m_colors = std::make_unique<CColorLoader>();
     m_colors->Load(graphicsModule(), kColorTable, restype::kColorTable);
     SetHelpFilePath(m_program.string(kModulePrefix));
-    if (m_env.shell)
-        m_env.shell->registerShellVerbs(false);
+    if (shell())
+        shell()->registerShellVerbs(false);
     m_messageBoxSkinned = InitMessageBoxSkin();
     return true;
 }
@@ -260,8 +268,8 @@ void CZintroApp::OnAppAbout()
 
 void CZintroApp::UnregisterAll()
 {
-    if (m_env.shell)
-        m_env.shell->removeRegistration();
+    if (shell())
+        shell()->removeRegistration();
     TempFolder::removeLeftovers(m_env.tempRoot);
     RegKey manufacturerKey;
     if (m_profile && RegKey::open(RegHive::CurrentUser, QStringLiteral("Software\\") + m_manufacturer,

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class ComposerShellRegistration;
 class QDialog;
 class ShellRegistration;
 
@@ -32,7 +33,7 @@ struct AppEnvironment {
     QString programPath;   // the program file
     QString tempRoot;      // the user's own temporary folder
     QStringList arguments; // the command line after the program name
-    ShellRegistration* shell = nullptr;    // not owned; null: no shell registration steps
+    ShellRegistration* shell = nullptr;    // not owned; null: the composer's own registration
     std::function<int(QDialog&)> runModal; // shows a dialog modally; empty: exec()
 
     // The environment of this process: /proc/self/exe, the runtime folder, the arguments.
@@ -94,6 +95,7 @@ private:
     // A value of the suite key that names a file; nullopt when missing or unsafe in a name.
     std::optional<QString> suiteName(const char* valueName) const;
     int runModal(QDialog& dialog) const;
+    ShellRegistration* shell() const;
     bool InitMessageBoxSkin();
     void unloadResourceModules();
 
@@ -108,6 +110,7 @@ private:
     bool m_uninstallAtExit = false;
     bool m_messageBoxSkinned = false;
     bool m_suiteInfoFailed = false;
+    std::unique_ptr<ComposerShellRegistration> m_ownShell;
     std::unique_ptr<CColorLoader> m_colors;
     std::optional<ResourceModule> m_language;
     std::optional<ResourceModule> m_graphics;

@@ -277,3 +277,30 @@ TEST_F(ZintroAppTest, UniqueTempNamesCountFromZero)
 }
 
 } // namespace
+
+TEST_F(ZintroAppTest, InstallAndUninstallUseTheComposersOwnRegistration)
+{
+    const QString progId = QStringLiteral("Kavex.Zintro.Message");
+    auto bound = [] {
+        RegKey key;
+        QString text;
+        if (RegKey::open(RegHive::ClassesRoot, QStringLiteral(".mms"), key) == RegResult::Success)
+            key.queryString(QString(), text);
+        return text;
+    };
+    auto run = [this](const char* step) {
+        AppEnvironment env = environment({QString::fromLatin1(step)});
+        env.shell = nullptr;
+        CZintroApp app(std::move(env));
+        EXPECT_FALSE(app.InitInstance());
+        app.ExitInstance();
+    };
+    RegKey key;
+    run("/INSTALL");
+    EXPECT_EQ(bound(), progId);
+    EXPECT_EQ(RegKey::open(RegHive::ClassesRoot, progId + QStringLiteral("\\shell\\Edit\\Command"), key),
+              RegResult::Success);
+    run("/UNINSTALL");
+    EXPECT_TRUE(bound().isEmpty()) << "no binding to the removed ProgID";
+    EXPECT_EQ(RegKey::open(RegHive::ClassesRoot, progId, key), RegResult::FileNotFound);
+}
