@@ -9,8 +9,6 @@
 #include <stdexcept>
 
 namespace skin {
-namespace {
-
 QByteArray png(const QImage& image)
 {
     QByteArray bytes;
@@ -19,6 +17,8 @@ QByteArray png(const QImage& image)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+namespace {
 
 QImage shaped(QRgb colour)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/resources/ResourceModule.h"
 
+#include <QByteArray>
 #include <QEvent>
 #include <QImage>
 #include <QPoint>
@@ -23,6 +24,7 @@ inline constexpr std::uint32_t kBackground = 20;  // 4 x 4, colour by (x, y)
 inline constexpr std::uint32_t kThumb = 30;       // 10 x 8 yellow, opaque
 inline constexpr std::uint32_t kTrack = 31;       // 90 x 8, colour by column, opaque
 
+QByteArray png(const QImage& image);
 // A module holding the PNGs above.
 ResourceModule makeModule();
 QImage backgroundImage();

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "composer/controls/DlgFrame.h"
+
+#include "composer/app/ZintroApp.h"
+#include "platform/resources/ResourceChain.h"
+#include "platform/suite/DialogBuilder.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+constexpr int kDialogColour = 3;
+constexpr std::array<std::uint32_t, CDlgFrame::PieceCount> kPieces{208, 211, 212, 210, 209, 213};
+constexpr std::array<std::uint32_t, CDlgFrame::PieceCount> kRtlPieces{208, 211, 212, 210, 209, 280};
+
+std::uint32_t dialogColour()
+{
+    const CZintroApp* app = zintroApp();
+    return app ? app->GetColor(kDialogColour) : 0;
+}
+
+} // namespace
+
+CDlgFrame::CDlgFrame(bool rightToLeft) : m_background(dialogColour()), m_rightToLeft(rightToLeft) {}
+
+void CDlgFrame::LoadSkin(const ResourceChain& resources)
+{
+    const ResourceModule* module = resources.moduleWith(restype::kPng, kPieces[TopLeft]);
+    if (!m_rightToLeft) {
+        LoadPieces(module, kPieces);
+        return;
+    }
+    LoadPieces(module, kRtlPieces);
+    for (Piece piece : {TopLeft, TopRight, LeftUpper, Left})
+        MirrorBitmap(piece);
+    BlendPieces();
+}
+
+void CDlgFrame::LoadPieces(const ResourceModule* module,
+                           const std::array<std::uint32_t, PieceCount>& ids)
+{
+    for (int i = 0; i < PieceCount; ++i)
+        if (module)
+            m_pieces[std::size_t(i)].KLoadBitmap(module, ids[std::size_t(i)], BitmapType::Loaded, 0);
+    BlendPieces();
+}
+
+void CDlgFrame::BlendPieces()
+{
+    // The top-left corner is drawn as loaded.
+    for (int i = Top; i < PieceCount; ++i) {
+        CKBitmapUtil& piece = m_pieces[std::size_t(i)];
+        if (!piece.GetBitmapHandle(BitmapType::Loaded) || !piece.GetBitmapHandle(BitmapType::Mask))
+            continue;
+        piece.CreateColorBackground(m_background, BitmapType::Loaded, 0);
+        piece.AlphaBlendBitmaps(BitmapType::Background, 0, 0, 0);
+    }
+}
+
+void CDlgFrame::MirrorBitmap(Piece piece)
+{
+    CKBitmapUtil& bitmaps = m_pieces[piece];
+    const int width = bitmaps.GetBitmapWidth(BitmapType::Loaded);
+    const int height = bitmaps.GetBitmapHeight(BitmapType::Loaded);
+    for (BitmapType kind : {BitmapType::Loaded, BitmapType::Mask})
+        bitmaps.MirrorSection(kind, 0, 0, 0, width, height, true, false);
+}
+
+void CDlgFrame::SetBackgroundColor(std::uint32_t colour)
+{
+    m_background = colour;
+    BlendPieces();
+}
+
+void CDlgFrame::DrawFrame(QPainter& painter, const QRect& rect) const
+{
+    auto width = [this](Piece p) { return m_pieces[p].GetBitmapWidth(BitmapType::Loaded); };
+    auto height = [this](Piece p) { return m_pieces[p].GetBitmapHeight(BitmapType::Loaded); };
+    auto image = [this](Piece p) {
+        const QImage* bitmap = m_pieces[p].GetBitmapHandle(p == TopLeft ? BitmapType::Loaded
+                                                                        : BitmapType::Blended);
+        return bitmap ? *bitmap : QImage();
+    };
+    auto draw = [&painter, &image](Piece p, const QRect& target) {
+        const QImage bitmap = image(p);
+        // A band too short for its corners leaves the edge undrawn rather than mirrored.
+        if (!bitmap.isNull() && target.width() > 0 && target.height() > 0)
+            painter.drawImage(target, bitmap);
+    };
+    const int left = rect.left();
+    const int top = rect.top();
+    const int right = rect.left() + rect.width();
+    const int bottom = rect.top() + rect.height();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    draw(TopLeft, {left, top, width(TopLeft), height(TopLeft)});
+    draw(Top, {left + width(TopLeft), top, right - left - width(TopLeft) - width(TopRight),
+               height(Top)});
+    draw(TopRight, {right - width(TopRight), top, width(TopRight), height(TopRight)});
+    draw(LeftUpper, {left, top + height(TopLeft), width(LeftUpper), height(LeftUpper)});
+    draw(Left, {left, top + height(TopLeft) + height(LeftUpper), width(Left),
+                bottom - top - height(TopLeft) - height(LeftUpper) - height(Bottom)});
+    draw(Bottom, {left, bottom - height(Bottom), width(Bottom), height(Bottom)});
+    painter.setCompositionMode(mode);
+}
+
+int CDlgFrame::leftThickness() const
+{
+    return m_pieces[Left].GetBitmapWidth(BitmapType::Loaded);
+}
+
+int CDlgFrame::topThickness() const
+{
+    return m_pieces[Top].GetBitmapHeight(BitmapType::Loaded);
+}
+
+void CDlgFrame::AdjustClientRect(QRect* rect) const
+{
+    if (!rect)
+        return;
+    rect->setLeft(rect->left() + leftThickness());
+    rect->setTop(rect->top() + topThickness());
+}
+
+void CDlgFrame::GrowWindow(QWidget* dialog) const
+{
+    if (!dialog)
+        return;
+    dialog->resize(dialog->width() + leftThickness(), dialog->height() + topThickness());
+    dialog->update();
+}
+
+void CDlgFrame::MoveControl(QWidget* dialog, QWidget* control, int xFlag, int yFlag) const
+{
+    if (!dialog || !control)
+        return;
+    const QPoint shift(xFlag == 1 ? leftThickness() : 0, yFlag == 1 ? topThickness() : 0);
+    control->move(control->pos() + shift);
+    control->update();
+}
+
+void CDlgFrame::MoveDlgItem(QWidget* dialog, int id, int xFlag, int yFlag) const
+{
+    if (!dialog)
+        return;
+    MoveControl(dialog, DialogBuilder::control(*dialog, id), xFlag, yFlag);
+}
