@@ -40,9 +40,9 @@ void CDlgFrame::LoadSkin(const ResourceChain& resources)
 void CDlgFrame::LoadPieces(const ResourceModule* module,
                            const std::array<std::uint32_t, PieceCount>& ids)
 {
-    for (int i = 0; i < PieceCount; ++i)
-        if (module)
-            m_pieces[std::size_t(i)].KLoadBitmap(module, ids[std::size_t(i)], BitmapType::Loaded, 0);
+    if (module)
+        for (std::size_t i = 0; i < m_pieces.size(); ++i)
+            m_pieces[i].KLoadBitmap(module, ids[i], BitmapType::Loaded, 0);
     BlendPieces();
 }
 

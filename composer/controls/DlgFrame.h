@@ -21,7 +21,6 @@ public:
 
     // The background starts as the application's dialog colour (colour 3).
     explicit CDlgFrame(bool rightToLeft);
-    virtual ~CDlgFrame() = default;
     CDlgFrame(const CDlgFrame&) = delete;
     CDlgFrame& operator=(const CDlgFrame&) = delete;
 
