@@ -114,8 +114,7 @@ void KScrollBar::SetRange(int minimum, int maximum)
 void KScrollBar::SetPos(int position)
 {
     m_position = std::clamp(position, m_minimum, m_maximum);
-    // A span of 0 cannot occur after SetRange; guard the default-constructed case anyway.
-    m_thumbOffset = m_span == 0 ? 0 : (m_position - m_minimum) * (clientLength() - ThumbLength()) / m_span;
+    m_thumbOffset = (m_position - m_minimum) * (clientLength() - ThumbLength()) / m_span;
     Invalidate();
 }
 
