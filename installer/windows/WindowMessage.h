@@ -18,6 +18,11 @@ inline constexpr int Create = 0x0001;
 inline constexpr int Destroy = 0x0002;
 inline constexpr int DrawItem = 0x002B;
 inline constexpr int Command = 0x0111;
+inline constexpr int HScroll = 0x0114;
+inline constexpr int VScroll = 0x0115;
+inline constexpr int SbmSetPos = 0x00E0;
+inline constexpr int SbmSetRange = 0x00E2;
+inline constexpr int SbmSetScrollInfo = 0x00E9;
 inline constexpr int User = 0x0400;
 } // namespace wm
 
