@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 
 bool g_bWebUpdateBarLayout = false;
 
