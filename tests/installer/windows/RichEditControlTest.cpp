@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "installer/windows/RichEditControl.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Page : public CWindow {
+public:
+    Page()
+    {
+        RegisterPageClass();
+        CreateWindowObject({QString::fromUtf16(kPageClassName), QStringLiteral("Page"), WindowStyle::Popup, true,
+                            false, QRect(100, 100, 607, 489), nullptr, 0});
+    }
+    bool WindowProc(QEvent*) override { return false; }
+};
+
+class RichEdits : public ::testing::Test {
+protected:
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("licence"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+    QString shown() const { return static_cast<QTextEdit*>(m_field.GetHandle())->toPlainText(); }
+
+    QTemporaryDir m_dir;
+    Page m_page;
+    CRichEditControl m_field;
+};
+
+TEST_F(RichEdits, IsAReadOnlyFieldOverTheRectangle)
+{
+    m_field.Create(&m_page, QRect(20, 30, 400, 200), 5);
+    auto* edit = qobject_cast<QTextEdit*>(m_field.GetHandle());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->geometry(), QRect(20, 30, 400, 200));
+    EXPECT_EQ(ControlIdOf(edit), 5);
+}
+
+TEST_F(RichEdits, Utf16TextIsShownUnchanged)
+{
+    m_field.Create(&m_page, QRect(20, 30, 400, 200), 5);
+    // U+0A0D holds the bytes 0D 0A; U+001A and U+0A1A a 1A byte; no text mode may touch them.
+    const QString text = QString::fromUtf16(u"A\u0A0D\u001AB\u0A1Ac");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    ASSERT_TRUE(m_field.LoadFile(write(bytes), false));
+    EXPECT_EQ(shown(), text);
+}
+
+TEST_F(RichEdits, RtfShowsItsTextOnly)
+{
+    m_field.Create(&m_page, QRect(20, 30, 400, 200), 5);
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+                           "{\\*\\generator Writer;}\\f0 Licence\\par\n"
+                           "Caf\\'e9 \\{x\\} \\u8364? end\\tab{\\field{\\*\\fldinst HYPERLINK \"file:///x\"}"
+                           "{\\fldrslt link}}<script>}";
+    ASSERT_TRUE(m_field.LoadFile(write(rtf), true));
+    EXPECT_EQ(shown(), QString::fromUtf16(u"Licence\nCaf\u00E9 {x} \u20AC end\tlink<script>"));
+}
+
+TEST_F(RichEdits, BrokenRtfEndsCleanly)
+{
+    for (const QByteArray& rtf : {QByteArray("{\\rtf1 a\\"), QByteArray("}}}\\'"), QByteArray("{\\u-3"),
+                                  QByteArray("\\u99999999999999999999 x"), QByteArray("\\'4")})
+        EXPECT_NO_FATAL_FAILURE(RtfToPlainText(rtf));
+    EXPECT_EQ(RtfToPlainText("{\\rtf1 a\\"), QStringLiteral("a"));
+}
+
+TEST_F(RichEdits, AMissingFileLeavesTheText)
+{
+    m_field.Create(&m_page, QRect(20, 30, 400, 200), 5);
+    ASSERT_TRUE(m_field.LoadFile(write(QByteArray("\xFF\xFEk\0", 4)), false));
+    EXPECT_FALSE(m_field.LoadFile(m_dir.filePath(QStringLiteral("missing")), false));
+    EXPECT_EQ(shown(), QStringLiteral("k"));
+    CRichEditControl unmade;
+    EXPECT_TRUE(unmade.LoadFile(write(QByteArray("\xFF\xFEk\0", 4)), false));
+}
+
+} // namespace
