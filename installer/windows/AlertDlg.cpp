@@ -84,10 +84,7 @@ void CAlertDlg::paint()
         const QPoint at = physical(QRect(kWarningIconAt, size)).topLeft();
         painter.drawImage(at, composedOverFrame(m_warningIcon, at));
     }
-    painter.setFont(textFont());
-    painter.setPen(Qt::black);
-    painter.drawText(physical(m_textRect), Qt::TextWordWrap | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
-                     m_text);
+    paintBodyText(painter, m_textRect, m_text);
 }
 
 bool CAlertDlg::WindowProc(QEvent* event)

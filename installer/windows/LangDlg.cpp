@@ -105,10 +105,7 @@ void CLangDlg::paint()
 {
     QPainter painter(GetHandle());
     paintFrame(painter, QRect(39, 7, 161, 23));
-    painter.setFont(textFont());
-    painter.setPen(Qt::black);
-    painter.drawText(physical(m_promptRect), Qt::TextWordWrap | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
-                     m_prompt);
+    paintBodyText(painter, m_promptRect, m_prompt);
 }
 
 bool CLangDlg::WindowProc(QEvent* event)

@@ -289,3 +289,10 @@ bool SkinDialog::handleCommonEvent(QEvent* event)
         drawn->Paint(*item);
     return true;
 }
+
+void SkinDialog::paintBodyText(QPainter& painter, const QRect& rect, const QString& text) const
+{
+    painter.setFont(m_textFont);
+    painter.setPen(Qt::black);
+    painter.drawText(physical(rect), Qt::TextWordWrap | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft), text);
+}

@@ -50,6 +50,8 @@ protected:
     void buildFrame();
     // The frame, the composed application icon and the title; the caller draws the rest.
     void paintFrame(QPainter& painter, const QRect& rtlTitleRect) const;
+    // The dialog's message text, wrapped inside `rect` (logical) and aligned to the reading side.
+    void paintBodyText(QPainter& painter, const QRect& rect, const QString& text) const;
 
     // A normal answer button (skin 750 cut at its centre behind it), or the Close button at
     // (341, 7) when `controlId` is 103. The dialog owns it.
