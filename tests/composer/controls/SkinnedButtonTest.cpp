@@ -4,9 +4,12 @@
 #include "composer/controls/DlgFrame.h"
 #include "platform/resources/ResourceChain.h"
 #include "platform/suite/BitmapButton.h"
+#include "tests/composer/controls/SkinFixture.h"
 #include "tests/platform/suite/SuiteFixture.h"
 #include "tests/support/TestPaths.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -82,6 +85,33 @@ TEST_F(SkinnedButtonTest, ReplacedButtonKeepsPlaceAndWidthTakesSkinHeightAndId)
     EXPECT_TRUE(original->isHidden());
     EXPECT_EQ(original->parentWidget(), &m_dialog);
     EXPECT_EQ(original->property("controlId").toInt(), kOk);
+}
+
+TEST_F(SkinnedButtonTest, ClicksReachTheDialogsHandlerForTheId)
+{
+    std::vector<int> handled;
+    for (int id : {kOk, kCancel}) {
+        QPushButton* original = addButton(id, QString::number(id), QRect(10, 10 + 40 * (id - 1), 80, 20));
+        QObject::connect(original, &QPushButton::clicked, [&handled, id] { handled.push_back(id); });
+    }
+    m_dialog.show();
+    const auto ok = ReplaceDialogButton(&m_dialog, kOk, QString(), m_chain);
+    const auto cancel = ReplaceDialogButton(&m_dialog, kCancel, QString(), m_chain);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+
+    const QPoint centre = cancel->rect().center();
+    skin::sendMouse(cancel.get(), QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    skin::sendMouse(cancel.get(), QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    EXPECT_EQ(handled, std::vector<int>{kCancel});
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(ok.get(), &enter);
+    EXPECT_EQ(handled, (std::vector<int>{kCancel, kOk}));
+
+    // A press released outside the button is no click.
+    skin::sendMouse(ok.get(), QEvent::MouseButtonPress, ok->rect().center(), Qt::LeftButton);
+    skin::sendMouse(ok.get(), QEvent::MouseButtonRelease, QPoint(-5, -5), Qt::NoButton);
+    EXPECT_EQ(handled.size(), 2u);
 }
 
 TEST_F(SkinnedButtonTest, GivenTextWinsAndLongTextIsCut)
