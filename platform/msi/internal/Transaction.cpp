@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/msi/internal/Transaction.h"
 
+#include "platform/msi/internal/InstallTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,8 +66,12 @@ bool Transaction::createFolders(const QString& folder)
 
 bool Transaction::placeFile(const QString& stagedFile, const QString& target)
 {
+    // A package never replaces a folder with a file.
+    const EntryKind existing = entryKind(target);
+    if (existing == EntryKind::Folder)
+        return false;
     QString backup;
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+    if (existing != EntryKind::Missing) {
         backup = nextBackupPath();
         if (!moveFile(target, backup))
             return false;
@@ -85,8 +91,11 @@ bool Transaction::placeFile(const QString& stagedFile, const QString& target)
 
 bool Transaction::removeFile(const QString& path)
 {
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    const EntryKind existing = entryKind(path);
+    if (existing == EntryKind::Missing)
         return true;
+    if (existing == EntryKind::Folder)
+        return false;
     const QString backup = nextBackupPath();
     if (!moveFile(path, backup))
         return false;

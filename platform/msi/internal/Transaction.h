@@ -22,9 +22,10 @@ public:
 
     // Creates the folder and its missing parents, each noted for undo.
     bool createFolders(const QString& folder);
-    // Moves `stagedFile` to `target`, keeping a target that exists for undo.
+    // Moves `stagedFile` to `target`, keeping a target that exists for undo. A folder at
+    // `target` is refused.
     bool placeFile(const QString& stagedFile, const QString& target);
-    // Moves the file away for undo; a missing file counts as removed.
+    // Moves the file away for undo; a missing file counts as removed, a folder is refused.
     bool removeFile(const QString& path);
     // Removes `folder` and then its parents up to and including `top` while they are empty.
     void removeEmptyFolders(const QString& folder, const QString& top);
