@@ -152,10 +152,8 @@ MsiResult removeProductSteps(OperationContext& context, const InstalledProduct& 
     for (const QString& folder : std::as_const(ordered))
         context.transaction.removeEmptyFolders(folder, product.installLocation);
 
-    ProductDatabase& database = context.database;
-    if (!database.remove(product.productCode))
+    if (!context.transaction.removeRecord(product))
         return InstallFailure;
-    context.transaction.addUndo([&database, product] { database.write(product); });
     // Only the engine's own copy is removed, whatever the record names.
     const QString cached = packageCachePath(context, product.productCode);
     if (product.localPackage == cached && !context.transaction.removeFile(cached))
@@ -226,11 +224,8 @@ MsiResult publishProduct(OperationContext& context, const QString& packagePath, 
         record.files.append(file.path);
     record.preUninstall = manifest.preUninstall;
 
-    ProductDatabase& database = context.database;
-    if (!database.write(record))
+    if (!context.transaction.writeRecord(record))
         return InstallFailure;
-    const QString code = record.productCode;
-    context.transaction.addUndo([&database, code] { database.remove(code); });
     context.ui.progressReport(1);
     return Success;
 }
@@ -389,8 +384,10 @@ MsiResult runRemove(OperationContext& context, const InstalledProduct& product)
 MsiResult finishOperation(OperationContext& context, MsiResult result)
 {
     if (isSuccess(result)) {
-        context.transaction.commit();
-        return result;
+        if (context.transaction.commit())
+            return result;
+        context.ui.log().message(MessageError, QStringLiteral("cannot record the end of the operation"));
+        result = InstallFailure;
     }
     const bool cancelled = context.ui.isCancelled() || result == InstallUserExit;
     context.ui.setRollingBack();

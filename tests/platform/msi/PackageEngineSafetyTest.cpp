@@ -14,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,8 +41,58 @@ void plantLink(const QString& linkPath, const QString& pointsTo)
         << linkPath.toStdString();
 }
 
+// Files of this process cannot grow past `bytes` while it lives, as on a full disk: writes
+// beyond fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*m_previousHandler)(int);
+    rlimit m_previous{};
+};
+
 class PackageEngineSafetyTest : public PackageEngineTest {
 protected:
+    // An upgrade of the installed first version to a second with one more file.
+    QString prepareUpgrade()
+    {
+        EXPECT_EQ(m_engine->installProduct(package(QStringLiteral("v1.zpk"), PackageRecipe{}), installArgs()), msi::Success);
+        PackageRecipe v2;
+        v2.productCode = testpackages::kProductV2;
+        v2.version = QStringLiteral("2.0.0");
+        v2.files = {{QStringLiteral("bin/app"), QByteArrayLiteral("program two")},
+                    {QStringLiteral("share/extra.dat"), QByteArray(64 * 1024, 'x')}};
+        return package(QStringLiteral("v2.zpk"), v2);
+    }
+    // Runs the install in a forked engine that `onMessage` may kill; true when it was killed.
+    bool installInChild(const QString& path, const std::function<void(std::uint32_t)>& onMessage)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            m_onMessage = onMessage;
+            ::_exit(m_engine->installProduct(path, installArgs()) == msi::Success ? 0 : 1);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
+        return WIFSIGNALED(status);
+    }
+
     QString outside(const QString& name) const { return m_root.filePath(QStringLiteral("outside/") + name); }
     RegKey record(const QString& productCode) const
     {
@@ -181,6 +235,67 @@ TEST_F(PackageEngineSafetyTest, RemovingAProductRemovesOnlyItsOwnRecord)
     EXPECT_EQ(productProperty(testpackages::kProductV1, QStringLiteral("VersionString")), QStringLiteral("1.0.0"))
         << "removing one product removed another's record";
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("bin/app"))));
+}
+
+TEST_F(PackageEngineSafetyTest, AnEngineKilledMidInstallIsUndoneByTheNextOne)
+{
+    const QString path = prepareUpgrade();
+    const auto before = snapshot(m_root.path());
+    // Kill the engine at each message it sends before the install is over: while it removes
+    // the old version, places files, publishes the record.
+    int killAt = 1;
+    for (;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        int seen = 0;
+        const bool killed = installInChild(path, [&](std::uint32_t type) {
+            if (type != msi::MessageTerminate && ++seen == killAt)
+                ::raise(SIGKILL);
+        });
+        if (!killed)
+            break;
+        restartEngine();
+        ASSERT_EQ(snapshot(m_root.path()), before) << "the next engine did not undo the killed one";
+    }
+    EXPECT_GT(killAt, 10) << "too few points of the install were tried";
+    restartEngine();
+    EXPECT_EQ(productProperty(testpackages::kProductV2, QStringLiteral("VersionString")), QStringLiteral("2.0.0"));
+    EXPECT_EQ(productProperty(testpackages::kProductV1, QStringLiteral("VersionString")), QStringLiteral("<none>"));
+    EXPECT_FALSE(QFile::exists(m_root.filePath(QStringLiteral("registry/Installer/Rollback")))) << "journal left";
+}
+
+TEST_F(PackageEngineSafetyTest, AnEngineKilledWhileRollingBackIsUndoneByTheNextOne)
+{
+    const QString path = prepareUpgrade();
+    const auto before = snapshot(m_root.path());
+    for (int killAt : {1, 3, 5}) {
+        SCOPED_TRACE(killAt);
+        int seen = 0;
+        bool rollingBack = false;
+        m_cancelAtProgress = 13;
+        m_progressSeen = 0;
+        EXPECT_TRUE(installInChild(path, [&](std::uint32_t type) {
+            if (type == msi::MessageActionStart && m_messages.back().text.contains(QStringLiteral("Rollback")))
+                rollingBack = true;
+            if (rollingBack && (type & msi::kMessageKindMask) == msi::MessageProgress && ++seen == killAt)
+                ::raise(SIGKILL);
+        })) << "the rollback was not reached";
+        restartEngine();
+        EXPECT_EQ(snapshot(m_root.path()), before);
+    }
+}
+
+TEST_F(PackageEngineSafetyTest, ADiskFailureWhilePlacingFilesIsRolledBack)
+{
+    const QString path = prepareUpgrade();
+    const auto before = snapshot(m_root.path());
+    {
+        const FileSizeLimit fullDisk(16 * 1024);
+        EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::InstallFailure);
+    }
+    EXPECT_TRUE(sawMessageStartingWith(QStringLiteral("1: ID1310 2: ") + file(QStringLiteral("share/extra.dat"))));
+    EXPECT_EQ(snapshot(m_root.path()), before) << "the failed upgrade was not rolled back";
+    EXPECT_EQ(productProperty(testpackages::kProductV1, QStringLiteral("VersionString")), QStringLiteral("1.0.0"));
+    EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::Success) << "the engine did not recover";
 }
 
 } // namespace
