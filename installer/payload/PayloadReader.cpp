@@ -42,11 +42,43 @@ std::error_code makeFolders(const QString& path)
     return error;
 }
 
+// Creates the folders of `relativeFolder` below `top` one level at a time. A level that is a
+// link is refused rather than followed, so that no payload file lands outside the target; the
+// target folder itself may be a link.
+std::error_code makeFoldersBelow(const QString& top, const QString& relativeFolder)
+{
+    std::filesystem::path level = toFsPath(top);
+    for (const QString& part : payload::normalizeSeparators(relativeFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        level /= toFsPath(part);
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(level, error);
+        if (std::filesystem::is_symlink(status))
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        if (std::filesystem::is_directory(status))
+            continue;
+        if (std::filesystem::exists(status))
+            return std::make_error_code(std::errc::not_a_directory);
+        if (!std::filesystem::create_directory(level, error) && error)
+            return error;
+    }
+    return {};
+}
+
+// The folder part of a relative item name ("a/b/c.png" gives "a/b").
+QString folderOf(const QString& relative)
+{
+    const QString normalized = payload::normalizeSeparators(relative);
+    const qsizetype slash = normalized.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : normalized.left(slash);
+}
+
+// "Not found" is the one folder failure with its own code; a link in the way, a full disk or
+// a denied folder are "any other failure".
 PayloadResult folderFailure(const std::error_code& error)
 {
     return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory
         ? PayloadResult::PathNotFound
-        : PayloadResult::WriteFailed;
+        : PayloadResult::Failed;
 }
 
 // The copy errors that loose-file mode takes as "the file is there already".
@@ -143,6 +175,9 @@ PayloadResult CPayloadReader::ReadFile(const QString& name, const QString& folde
     const QString relative = payload::joinRelative(folder, name);
     if (name.isEmpty() || m_mode == Mode::Closed || m_mode == Mode::Broken)
         return PayloadResult::Failed;
+    // Checked before anything is opened: a configured name must not reach outside the folders.
+    if (!payload::isSafeRelativeName(relative))
+        return PayloadResult::Failed;
     if (m_mode == Mode::Archive) {
         std::lock_guard lock(m_archiveLock);
         return m_archive->readByName(relative, out);
@@ -155,10 +190,8 @@ PayloadResult CPayloadReader::ReadFile(const QString& name, const QString& folde
     out.insert(out.end(), bytes.begin(), bytes.end());
     if (m_targetFolder.isEmpty() || m_targetIsProgramFolder)
         return PayloadResult::Ok;
-    if (!payload::isSafeRelativeName(relative))
-        return PayloadResult::Failed;
     const QString targetFile = m_targetFolder + relative;
-    if (makeFolders(QFileInfo(targetFile).path()))
+    if (makeFoldersBelow(m_targetFolder, folderOf(relative)))
         return PayloadResult::WriteFailed;
     const std::error_code error = copyFile(file.fileName(), targetFile, true);
     return !error || isTolerableCopyError(error) ? PayloadResult::Ok : PayloadResult::WriteFailed;
@@ -190,7 +223,7 @@ PayloadResult CPayloadReader::ExtractFile(const QString& name, const QString& fo
         return PayloadResult::Failed;
 
     const QString targetFile = m_targetFolder + relative;
-    if (const std::error_code error = makeFolders(QFileInfo(targetFile).path()))
+    if (const std::error_code error = makeFoldersBelow(m_targetFolder, folderOf(relative)))
         return folderFailure(error);
     if (!overwrite && QFileInfo::exists(targetFile))
         return PayloadResult::TargetExists;
@@ -255,7 +288,8 @@ PayloadResult CPayloadReader::UnpackAll()
             if (!payload::isSafeRelativeName(item.name))
                 return PayloadResult::Failed;
             const QString target = m_targetFolder + item.name;
-            const std::error_code folderError = makeFolders(item.isFile ? QFileInfo(target).path() : target);
+            const std::error_code folderError =
+                makeFoldersBelow(m_targetFolder, item.isFile ? folderOf(item.name) : item.name);
             if (folderError)
                 return folderFailure(folderError);
             if (!item.isFile)
