@@ -5,6 +5,7 @@
 #include "installer/payload/internal/ItemName.h"
 #include "installer/payload/internal/PayloadArchive.h"
 #include "installer/payload/internal/TargetFile.h"
+#include "installer/payload/internal/TargetTree.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +18,11 @@ namespace {
 
 using payload::PayloadArchive;
 using payload::TargetFile;
+using payload::copyFile;
+using payload::folderOf;
+using payload::makeFolders;
+using payload::makeFoldersBelow;
+using payload::writeWhole;
 
 QString withTrailingSlash(const QString& path)
 {
@@ -24,52 +30,6 @@ QString withTrailingSlash(const QString& path)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
-}
-
-std::filesystem::path toFsPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// Creates a folder and its parents; the error of the first level that could not be made.
-std::error_code makeFolders(const QString& path)
-{
-    std::error_code error;
-    const std::filesystem::path folder = toFsPath(path);
-    std::filesystem::create_directories(folder, error);
-    if (!error && !std::filesystem::is_directory(folder, error) && !error)
-        error = std::make_error_code(std::errc::not_a_directory);
-    return error;
-}
-
-// Creates the folders of `relativeFolder` below `top` one level at a time. A level that is a
-// link is refused rather than followed, so that no payload file lands outside the target; the
-// target folder itself may be a link.
-std::error_code makeFoldersBelow(const QString& top, const QString& relativeFolder)
-{
-    std::filesystem::path level = toFsPath(top);
-    for (const QString& part : payload::normalizeSeparators(relativeFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        level /= toFsPath(part);
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::symlink_status(level, error);
-        if (std::filesystem::is_symlink(status))
-            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-        if (std::filesystem::is_directory(status))
-            continue;
-        if (std::filesystem::exists(status))
-            return std::make_error_code(std::errc::not_a_directory);
-        if (!std::filesystem::create_directory(level, error) && error)
-            return error;
-    }
-    return {};
-}
-
-// The folder part of a relative item name ("a/b/c.png" gives "a/b").
-QString folderOf(const QString& relative)
-{
-    const QString normalized = payload::normalizeSeparators(relative);
-    const qsizetype slash = normalized.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : normalized.left(slash);
 }
 
 // "Not found" is the one folder failure with its own code; a link in the way, a full disk or
@@ -93,37 +53,6 @@ QString runningProgramFile()
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? QString() : QFile::decodeName(QByteArray::fromStdString(self.string()));
-}
-
-PayloadResult writeWhole(const QString& targetFile, const void* data, std::size_t size)
-{
-    TargetFile file(targetFile);
-    if (const PayloadResult created = file.create(); created != PayloadResult::Ok)
-        return created;
-    if (size > 0 && file.write(data, size, 0) != PayloadResult::Ok)
-        return PayloadResult::WriteFailed;
-    return file.commit();
-}
-
-// Copies a loose file, keeping an existing target unless `overwrite`.
-std::error_code copyFile(const QString& source, const QString& target, bool overwrite)
-{
-    std::error_code error;
-    if (!overwrite && std::filesystem::exists(toFsPath(target), error))
-        return std::make_error_code(std::errc::file_exists);
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return std::make_error_code(input.exists() ? std::errc::permission_denied
-                                                   : std::errc::no_such_file_or_directory);
-    const QByteArray bytes = input.readAll();
-    switch (writeWhole(target, bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-    case PayloadResult::Ok:
-        return {};
-    case PayloadResult::PathNotFound:
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    default:
-        return std::make_error_code(std::errc::io_error);
-    }
 }
 
 } // namespace
