@@ -8,11 +8,6 @@
 #include <functional>
 #include <vector>
 
-namespace msi {
-class ProductDatabase;
-struct InstalledProduct;
-}
-
 namespace msi::internal {
 
 // The file and record changes of one operation, each with its undo, so that a failed or
