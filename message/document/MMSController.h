@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QString>
 
@@ -22,6 +23,7 @@
 
 class CElement;
 class CMMSHeader;
+class CMultipartFile;
 class CSmilLayout;
 
 namespace engines {
@@ -174,15 +176,34 @@ public:
     bool ApplyTextOnlyLayout(CSmilLayout& layout);
 
 private:
+    // A body part of the opened .mms and the file it went to in the temporary folder.
+    struct ImportedPart {
+        QString name;
+        QString contentId;
+        std::int32_t contentTypeCode = 0;
+        QByteArray mimeType;
+        QString storedName;
+    };
+
     bool CreateEngines();
     void FillExtensionLists();
     bool ImportMMS(const QString& path, QString& smilPath);
-    void RepairPresentation(const QString& baseFolder);
+    const ImportedPart* FindImportedPart(const QString& src) const;
+    bool ResolveImportedSources();
+    bool BuildPagesFromParts(const QSet<QString>& alreadyShown);
+    bool CopySmilMedia(const QString& smilFolder);
+    void RepairPresentation();
+    bool WritePresentation(const QString& prefix, QString& smilPath);
+    std::unique_ptr<CMultipartFile> LoadPart(const QString& path) const;
+    void LoadTextContent(CElement& element, const QString& path);
+    std::vector<CElement*> MediaElementsBackwards();
     void SetPathName(const QString& path);
     void ApplyContentClass(std::int32_t contentClass);
+    bool SetLayoutTemplate(int templateIndex);
     void ReapplyCurrentLayout();
     QString TemporaryFolder() const;
     QString UniqueTempPath(const QString& prefix, const QString& extension) const;
+    static std::uint32_t clampedSize(qint64 bytes);
 
     DocumentServices m_services;
     std::array<CModuleHelper, 4> m_engineClients;
@@ -210,6 +231,7 @@ private:
     QString m_pathName;
     QString m_title;
     PhoneItem m_phoneItem;
-    // Where the parts of the opened .mms went: file name in the temporary folder by content id.
+    // Where the parts of the opened .mms went.
+    std::vector<ImportedPart> m_importedParts;
     QHash<QString, QString> m_partFilesByContentId;
 };
