@@ -305,6 +305,22 @@ TEST_F(MessageFilesTest, ForeignMessagesRecoverWhatTheyCarry)
     }
 }
 
+TEST_F(MessageFilesTest, SmilSourcesAreFilesBesideThePresentationOnly)
+{
+    writeFile(path(u"secret.txt"_qs), "not part of it");
+    writeFile(path(u"in/near.txt"_qs), "beside");
+    writeFile(path(u"in/s.smil"_qs),
+              "<smil><body><par dur=\"1000ms\"><text src=\"../secret.txt\" region=\"Text\"/></par>"
+              "<par dur=\"1000ms\"><text src=\"" + QFile::encodeName(path(u"secret.txt"_qs)) + "\" region=\"Text\"/>"
+              "</par><par dur=\"1000ms\"><text src=\"near.txt\" region=\"Text\"/></par></body></smil>");
+    FakeWindows windows(temp());
+    CMMSController document(windows.services());
+    ASSERT_TRUE(document.OpenMessage(path(u"in/s.smil"_qs), false));
+    EXPECT_EQ(describePages(document), u" |  | text:near.txt"_qs) << "paths that lead elsewhere are not followed";
+    EXPECT_EQ(QDir(temp()).entryList(QDir::Files), QStringList{u"near.txt"_qs});
+    EXPECT_EQ(document.GetBody()->GetAt(2)->GetChildAt(0)->GetText(), u"beside"_qs);
+}
+
 TEST_F(MessageFilesTest, OpenedMessageWithFromIsReceivedUntilASmilIsOpened)
 {
     writeFile(path(u"in/r.mms"_qs), foreignMessage({{kText, "t.txt", {}, "hi"}}, "+4917/TYPE=PLMN"));
