@@ -77,17 +77,14 @@ bool sameAddresses(const QStringList& built, const QStringList& stored)
 
 bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
 {
-    if (!fromPhone) {
-        m_fromPhone = false;
-        m_phoneItem = PhoneItem();
-    } else {
-        m_fromPhone = true;
-    }
     if (IsPhoneFolderWithoutDevice(path)) {
         if (m_services.ui)
             ShowFileError(*m_services.ui, FileErrorCause::FileNotFound, path);
         return false;
     }
+    m_fromPhone = fromPhone;
+    if (!fromPhone)
+        m_phoneItem = PhoneItem();
     const QString folder = QFileInfo(path).absolutePath();
     const QString name = nameBeforeFirstDot(path);
     const QString extension = lowerExtension(path);
@@ -121,7 +118,6 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
         m_received = false;
     }
     if (!loaded) {
-        m_fromPhone = false;
         OnNewDocument();
         return false;
     }

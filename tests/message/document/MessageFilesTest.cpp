@@ -406,6 +406,11 @@ TEST_F(MessageFilesTest, UnreadableMediaFailsTheBuildAndThePhoneIsNotWritten)
     writeFile(temp() + u"t.txt"_qs, "mended");
     EXPECT_TRUE(document.OnSaveDocument(target));
     EXPECT_EQ(windows.phoneSaves, QStringList{target});
+
+    document.OnNewDocument();
+    addPage(document, {{ElementKind::Text, u"t.txt"_qs}});
+    EXPECT_TRUE(document.OnSaveDocument(path(u"out/new.mms"_qs)));
+    EXPECT_EQ(windows.phoneSaves.size(), 1) << "a new message never replaces the phone item";
 }
 
 // A save that fails part-way leaves the previous file as it was and says why.
