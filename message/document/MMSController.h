@@ -10,7 +10,6 @@
 #include "message/smil/SmilTypes.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QSet>
 #include <QImage>
 #include <QString>
@@ -91,6 +90,7 @@ public:
     const CMMSHeader* GetStoredHeader() const { return m_storedHeader.get(); }
     // The file name of the presentation the message came from or was last written to.
     const QString& GetSmilName() const { return m_smilName; }
+    // Whether the presentation holds no media element (rebuilds the media list).
     bool HasNoMedia();
 
     // --- phone items
@@ -217,7 +217,6 @@ private:
     std::shared_ptr<engines::IConverterEngine> m_converterEngine;
     bool m_enginesReady = false;
 
-    bool m_noMedia = true;
     bool m_received = false;
     bool m_modified = false;
     bool m_fromPhone = false;
@@ -238,5 +237,4 @@ private:
     PhoneItem m_phoneItem;
     // Where the parts of the opened .mms went.
     std::vector<ImportedPart> m_importedParts;
-    QHash<QString, QString> m_partFilesByContentId;
 };

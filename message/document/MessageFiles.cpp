@@ -90,7 +90,7 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     const QString extension = lowerExtension(path);
 
     Reset();
-    m_partFilesByContentId.clear();
+    m_importedParts.clear();
     m_sourcePath.clear();
     QString titleText;
     bool loaded = true;
@@ -127,7 +127,6 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     SetModifiedFlag(false);
     SetPathName(path);
     SetTitle(titleText);
-    m_noMedia = HasNoMedia();
     const std::int32_t contentClass = RecomputeContentClass();
     if (contentClass != CEditorCapability::Current().GetContentClass()) {
         ApplyContentClass(contentClass);
@@ -157,7 +156,6 @@ bool CMMSController::ImportMMS(const QString& path, QString& smilPath)
         return false;
     }
     const QString folder = TemporaryFolder();
-    m_importedParts.clear();
     int index = 0;
     while (CMultipartFile* part = codec.GetContainer().GetNext(index)) {
         const bool isPresentation = part->GetContentTypeCode() == kContentTypeSmil && smilPath.isEmpty();
@@ -178,9 +176,6 @@ bool CMMSController::ImportMMS(const QString& path, QString& smilPath)
             m_importedParts.push_back({MultiByteToWideString(part->GetName(), kCodePageSystem),
                                        MultiByteToWideString(part->GetContentId(), kCodePageSystem),
                                        part->GetContentTypeCode(), part->GetMimeType(), stored.name});
-        if (!part->GetContentId().isEmpty())
-            m_partFilesByContentId.insert(MultiByteToWideString(part->GetContentId(), kCodePageSystem),
-                                          stored.name);
     }
     m_header = codec.DetachHeader();
     if (!m_header) {
@@ -442,9 +437,10 @@ void CMMSController::LoadTextContent(CElement& element, const QString& path)
 
 bool CMMSController::FindPartNameByContentId(QString& path, const QString& contentId) const
 {
-    const auto found = m_partFilesByContentId.constFind(contentId);
-    if (contentId.isEmpty() || found == m_partFilesByContentId.cend())
+    const auto found = std::find_if(m_importedParts.begin(), m_importedParts.end(),
+                                    [&contentId](const ImportedPart& part) { return part.contentId == contentId; });
+    if (contentId.isEmpty() || found == m_importedParts.end())
         return false;
-    path += *found;
+    path += found->storedName;
     return true;
 }

@@ -139,17 +139,23 @@ TEST_F(MessageFilesTest, SavedMmsPassesTsharkAndOpensAgainWithEverything)
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.GetPathName(), target);
 
+    const std::optional<QString> forSending = document.MakeTempMessage();
+    ASSERT_TRUE(forSending);
+    EXPECT_TRUE(forSending->startsWith(temp() + u"Msg"_qs));
+
     TsharkCapture tshark(m_root.path());
     if (tshark.available()) {
-        const QString pcap = tshark.capture({TsharkCapture::packetOfFile(target)});
+        const QString pcap = tshark.capture({TsharkCapture::packetOfFile(target), TsharkCapture::packetOfFile(*forSending)});
         const QStringList names{u"mmse.message_type"_qs, u"mmse.mms_version"_qs, u"mmse.to"_qs, u"mmse.cc"_qs,
             u"mmse.subject"_qs, u"wsp.parameter.start"_qs, u"wsp.header.content_location"_qs,
             u"wsp.header.content_id"_qs};
         const QStringList lines = tshark.fields(pcap, names);
-        ASSERT_EQ(lines.size(), 1);
-        EXPECT_EQ(lines[0], u"0x80|1.2|+493012345/TYPE=PLMN;anna.b-c@example.org|0171555/TYPE=PLMN|Hi there|"
-                            "<pres.smil>|photo.JPG;Text.txt;beep.wav;Text0.txt|\"pres.smil\""_qs)
+        ASSERT_EQ(lines.size(), 2);
+        const QString sent = u"0x80|1.2|+493012345/TYPE=PLMN;anna.b-c@example.org|0171555/TYPE=PLMN|Hi there|"
+                             "<pres.smil>|photo.JPG;Text.txt;beep.wav;Text0.txt|\"pres.smil\""_qs;
+        EXPECT_EQ(lines[0], sent)
             << "the SMIL part first, one part per distinct src, separators gone from phone numbers only";
+        EXPECT_EQ(lines[1], QString(sent).replace(u"pres.smil"_qs, u"Tmp.smil"_qs)) << "the message built for sending";
         const QByteArray problems = tshark.problems(pcap);
         EXPECT_TRUE(problems.isEmpty()) << problems.constData();
     }
