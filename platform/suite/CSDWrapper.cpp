@@ -133,7 +133,9 @@ void CCSDWrapper::Refresh()
         for (CCSDWrapperListener* listener : m_listeners)
             listener->OnDeviceDetached(gone);
     }
-    for (const phonefolders::ConnectedPhone& phone : m_connected) {
+    // A listener may select a phone, which looks at the phones again: walk a copy.
+    const std::vector<phonefolders::ConnectedPhone> now = m_connected;
+    for (const phonefolders::ConnectedPhone& phone : now) {
         if (contains(before, phone.deviceId) || !m_selected.isEmpty() || m_selectionMode == 0)
             continue;
         if (isSupported(phone.model)) {
