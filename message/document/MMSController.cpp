@@ -140,6 +140,9 @@ bool CMMSController::OnNewDocument()
     m_noMedia = true;
     m_smilName.clear();
     m_targetPhone.clear();
+    // A new message is no phone item: saving it must not replace the item last read.
+    m_fromPhone = false;
+    m_phoneItem = PhoneItem();
     m_pathName.clear();
     m_sourcePath.clear();
     m_partFilesByContentId.clear();

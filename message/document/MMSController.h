@@ -78,6 +78,8 @@ public:
     const QString& GetTitle() const { return m_title; }
     // The path the document was opened from or saved to; empty for a new message.
     const QString& GetPathName() const { return m_pathName; }
+    // The file the message was opened from; empty for a new message.
+    const QString& GetSourcePath() const { return m_sourcePath; }
     // The header's Subject.
     QString GetSubject() const;
 
@@ -193,7 +195,10 @@ private:
     bool BuildPagesFromParts(const QSet<QString>& alreadyShown);
     bool CopySmilMedia(const QString& smilFolder);
     void RepairPresentation();
-    bool WritePresentation(const QString& prefix, QString& smilPath);
+    // The presentation as the message's SMIL part named `name`; none without a layout.
+    bool PresentationPart(const QString& name, std::unique_ptr<CMultipartFile>& part);
+    bool BuildMessage(const QString& mmsPath, std::unique_ptr<CMultipartFile> presentation,
+                      const QString& mediaFolder);
     std::unique_ptr<CMultipartFile> LoadPart(const QString& path) const;
     void LoadTextContent(CElement& element, const QString& path);
     std::vector<CElement*> MediaElementsBackwards();
