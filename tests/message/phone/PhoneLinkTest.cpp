@@ -228,6 +228,21 @@ TEST_F(PhoneLinkTest, UnreadableItemStartsANewMessageAndNamesTheItem)
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files).filter(QStringLiteral("evil")).size(), 0);
 }
 
+TEST_F(PhoneLinkTest, PhoneFolderPathsNeedAConnectedSupportedPhone)
+{
+    initDeviceSupport();
+    ASSERT_TRUE(phones.addPhone(QStringLiteral("old-phone"), "KX50"));
+    const QString inPhone = phoneFile(QStringLiteral("old-phone/4-0/00000000000000A1"));
+    ASSERT_TRUE(writeFile(inPhone, sampleMessage(work.path())));
+    EXPECT_TRUE(link.isPhoneFolderWithoutDevice(inPhone));
+    EXPECT_FALSE(link.isPhoneFolderWithoutDevice(work.filePath(QStringLiteral("sample.mms"))));
+    EXPECT_FALSE(document.OpenMessage(inPhone, false));
+    EXPECT_EQ(windows.shown, QStringList{QStringLiteral("61258:") + inPhone}) << "file error 2 for the path";
+
+    ASSERT_TRUE(phones.addPhone(QStringLiteral("phone-1"), "KX210"));
+    EXPECT_FALSE(link.isPhoneFolderWithoutDevice(inPhone));
+}
+
 TEST_F(PhoneLinkTest, AttachingAnUnsupportedPhoneTellsTheUser)
 {
     initDeviceSupport();
