@@ -2,6 +2,7 @@
 #include "platform/suite/TitleBarHelper.h"
 
 #include <QStringList>
+#include <QWidget>
 
 void CTitleBarHelper::SetWindow(QWidget* window)
 {

@@ -5,7 +5,8 @@
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 // Keeps a window's title in the suite's form: "<file> - <application> - <device>", each part
 // shown only when it is switched on and not empty. As a listener of the device selection it
