@@ -227,8 +227,11 @@ void CPhoneLink::SendToPhone()
 {
     if (!m_document || !m_selector || !m_database)
         return;
-    const WaitCursorScope wait(m_services.waitCursor);
-    const auto message = m_document->MakeTempMessage();
+    // The wait cursor covers the build only: the chooser and the send dialog wait for the user.
+    const auto message = [this] {
+        const WaitCursorScope wait(m_services.waitCursor);
+        return m_document->MakeTempMessage();
+    }();
     if (!message || message->isEmpty())
         return;
     const qint64 size = CMMSController::GetFileSizeByPath(*message);
