@@ -4,7 +4,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <tuple>
@@ -101,8 +100,9 @@ std::optional<T> parseNumber(std::string_view text, int base)
 
 std::optional<std::uint64_t> parseItemName(const std::string& name)
 {
-    if (name.size() != kIdDigits
-        || !std::all_of(name.begin(), name.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+    // Items are named in upper case only, so a name is one item and no other name is.
+    const auto isDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    if (name.size() != kIdDigits || !std::all_of(name.begin(), name.end(), isDigit))
         return std::nullopt;
     return parseNumber<std::uint64_t>(name, 16);
 }
