@@ -21,3 +21,10 @@ dialog 310 0 0 280 112 "Warning"
   control 313 BUTTON "" 100 88 84 16
   control 2 BUTTON "" 206 88 64 16
 end
+
+# Shown while a message is written into the phone: the animation plays over 1088.
+dialog 286 0 0 190 66 ""
+  font "Sans Serif" 9
+  control 1088 SysAnimate32 "" 8 6 174 32
+  control 1078 STATIC "" 8 42 174 18
+end

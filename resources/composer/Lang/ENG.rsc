@@ -50,6 +50,13 @@ string 61348 "Send"
 string 61388 "You do not have the rights to change the file association."
 
 # Phone connectivity
+string 61338 "The message is being sent to the phone. Please wait."
+string 61339 "Sending Message"
+string 61349 "Please add at least one recipient before sending the message."
+string 61350 "The phone given for sending is not connected. Please choose a connected phone."
+string 61364 "The message could not be transferred to the phone."
+string 62040 "The phone cannot receive this message: it does not take multimedia messages, or the message is too large for it."
+string 62041 "The connected phone is not supported. Please connect a supported phone."
 string 62020 "The phone could not be reached."
 string 62021 "No phone is connected."
 string 62024 "There is not enough space on the phone."
