@@ -91,7 +91,8 @@ void CProgressPage::layOut()
         const QRect barRect(QPoint(kLeft, above.bottom() + 1 + 5), QSize(bar.GetClientWidth(), bar.GetClientHeight()));
         bar.Move(barRect.x(), barRect.y());
         bar.LoadImages();
-        percentRect = QRect(QPoint(barRect.right() + 1 + 5, barRect.top()), QPoint(barRect.right() + 35, barRect.bottom()));
+        // Wide enough for "100 %" in the body font, which a 30-pixel box would push under the bar.
+        percentRect = QRect(QPoint(barRect.right() + 1 + 5, barRect.top()), QPoint(barRect.right() + 50, barRect.bottom()));
     };
     m_currentTextRect = lineRect(kCurrentTextTop, texts.current);
     placeBar(*m_currentBar, m_currentTextRect, m_currentPercentRect);

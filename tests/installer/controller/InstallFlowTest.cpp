@@ -6,6 +6,8 @@
 #include "installer/pages/InstallerPage.h"
 #include "installer/pages/ProgressPage.h"
 #include "installer/pages/StepBar.h"
+#include "installer/windows/Progressbar.h"
+#include "installer/windows/SkinButton.h"
 #include "platform/msi/PackageEngine.h"
 #include "platform/registry/Registry.h"
 #include "tests/installer/controller/ControllerFixture.h"
@@ -208,8 +210,41 @@ TEST(InstallFlow, ProgressPageMidInstallScreenshot)
     const QImage shot = page->GetHandle()->grab().toImage();
     EXPECT_EQ(shot.size(), QSize(607, 489));
     EXPECT_TRUE(shot.save(folder + QStringLiteral("/progress-page-mid-install.png")));
+    EXPECT_TRUE(shot.copy(470, 25, 137, 45).save(folder + QStringLiteral("/step-bar.png")));
     EXPECT_EQ(page->GetTotalPercent(), 53);
     EXPECT_EQ(page->GetCurrentPercent(), 60);
+    controller.Exit();
+    fixture.spinUntil([&] { return fixture.closed; });
+}
+
+TEST(InstallFlow, ProgressBarArithmeticAndCancelLock)
+{
+    ControllerFixture fixture;
+    ASSERT_TRUE(fixture.writePayload({{QStringLiteral("A")}}));
+    CMainWindow& controller = fixture.create({QStringLiteral("/SILENT=P"), target(fixture)});
+    controller.Initialize();
+    auto* page = dynamic_cast<CProgressPage*>(controller.GetPage(4));
+    ASSERT_NE(page, nullptr);
+    page->OnPackageCount(3);
+    page->OnPackage(2, 3, QStringLiteral("Package C"));
+    EXPECT_EQ(page->GetTotalBar()->GetPos(), 2000u);
+    EXPECT_EQ(page->GetTotalBar()->GetRange(), 3000u);
+    EXPECT_EQ(page->GetTotalPercent(), 66);
+
+    page->OnSetRange(1000);
+    page->OnStep(899);
+    EXPECT_FALSE(page->IsCancelLocked());
+    EXPECT_EQ(page->GetButton(kCancelButton)->GetState(), kButtonNormal);
+    page->OnStep(900);
+    EXPECT_TRUE(page->IsCancelLocked()) << "Cancel must lock at 900 per mille";
+    EXPECT_EQ(page->GetButton(kCancelButton)->GetState(), kButtonDisabled);
+    EXPECT_EQ(page->GetTotalBar()->GetPos(), 2900u);
+    page->OnSetRange(0);
+    page->OnStep(5);
+    EXPECT_EQ(page->GetCurrentPercent(), 0) << "a range of 0 must not divide";
+    page->OnPackage(1, 3, QString());
+    EXPECT_FALSE(page->IsCancelLocked()) << "the next package may be cancelled again";
+    EXPECT_EQ(page->GetButton(kCancelButton)->GetState(), kButtonNormal);
     controller.Exit();
     fixture.spinUntil([&] { return fixture.closed; });
 }
