@@ -119,14 +119,14 @@ bool ControllerFixture::writePayload(const std::vector<TestPackage>& packages, c
                      QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
-CMainWindow& ControllerFixture::create(const QStringList& arguments)
+CMainWindow& ControllerFixture::create(const QStringList& arguments, std::unique_ptr<ProgramLauncher> launcher)
 {
     m_controller.reset();
     closed = false;
     ControllerServices services;
     services.programFile = m_program;
     services.arguments = arguments;
-    services.launcher = std::make_unique<RecordingLauncher>(actions);
+    services.launcher = launcher ? std::move(launcher) : std::make_unique<RecordingLauncher>(actions);
     services.reboot = [this] {
         ++reboots;
         return true;

@@ -50,7 +50,8 @@ public:
     bool writePayload(const std::vector<TestPackage>& packages, const QString& generalExtra = {},
                       const QStringList& commonPre = {}, const QStringList& commonPost = {});
     // Creates the controller (not yet initialised).
-    CMainWindow& create(const QStringList& arguments);
+    // `launcher` null: one that records the programs in `actions`.
+    CMainWindow& create(const QStringList& arguments, std::unique_ptr<ProgramLauncher> launcher = nullptr);
     // Initialize and run until the controller closes (false after the timeout).
     bool run(const QStringList& arguments);
     // Runs the event loop until `done` or the timeout.

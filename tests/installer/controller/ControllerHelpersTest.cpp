@@ -4,6 +4,7 @@
 #include "installer/controller/InstallRegistry.h"
 #include "installer/controller/LanguageCodes.h"
 #include "installer/controller/MessageParameters.h"
+#include "installer/controller/ProgramLauncher.h"
 #include "installer/controller/SilentMode.h"
 #include "installer/controller/WorkFolder.h"
 #include "platform/registry/Registry.h"
@@ -13,7 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,4 +177,40 @@ TEST(WorkFolder, CopyNeverWritesThroughAPlantedLink)
     EXPECT_EQ(other.readAll(), "keep") << "the copy went through the link";
     EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("copy"))).isSymLink());
     EXPECT_FALSE(CopyFileSafely(source, dir.path(), QStringLiteral("../x"), true));
+}
+
+TEST(ProcessLauncher, RunsRegularFilesOnlyAndEndsOnKill)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("action"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+    file.close();
+    ProcessLauncher launcher;
+    EXPECT_TRUE(launcher.RunAndWait(script, std::chrono::seconds(30)));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ran")))) << "the program did not run";
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
+
+    ASSERT_TRUE(QFile::link(script, dir.filePath(QStringLiteral("link"))));
+    EXPECT_FALSE(launcher.RunAndWait(dir.filePath(QStringLiteral("link")), std::chrono::seconds(30)));
+    EXPECT_FALSE(launcher.RunAndWait(dir.filePath(QStringLiteral("missing")), std::chrono::seconds(30)));
+
+    QFile sleeper(dir.filePath(QStringLiteral("sleeper")));
+    ASSERT_TRUE(sleeper.open(QIODevice::WriteOnly));
+    sleeper.write("#!/bin/sh\nexec sleep 60\n");
+    sleeper.close();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        launcher.RunAndWait(sleeper.fileName(), std::chrono::minutes(15));
+        done = true;
+    });
+    // The kill may come before the program has started; it is repeated until the wait ends.
+    for (int i = 0; i < 500 && !done; ++i) {
+        launcher.KillRunning();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool ended = done;
+    worker.join();
+    EXPECT_TRUE(ended) << "a killed program is no longer waited for";
 }

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QImage>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 using controllertest::ControllerFixture;
@@ -247,4 +250,56 @@ TEST(InstallFlow, ProgressBarArithmeticAndCancelLock)
     EXPECT_EQ(page->GetButton(kCancelButton)->GetState(), kButtonNormal);
     controller.Exit();
     fixture.spinUntil([&] { return fixture.closed; });
+}
+
+namespace {
+
+// A custom action that runs until it is killed.
+class HangingLauncher : public ProgramLauncher {
+public:
+    bool RunAndWait(const QString&, std::chrono::milliseconds) override
+    {
+        std::unique_lock lock(m_lock);
+        m_running = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_killed; });
+        return true;
+    }
+    void KillRunning() override
+    {
+        const std::lock_guard lock(m_lock);
+        m_killed = true;
+        m_changed.notify_all();
+    }
+    bool Launch(const QString&, const QStringList&) override { return true; }
+    bool isRunning()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_running;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_running = false;
+    bool m_killed = false;
+};
+
+} // namespace
+
+TEST(InstallFlow, AbortWhileOnlyACustomActionRunsEndsTheOperation)
+{
+    ControllerFixture fixture;
+    ASSERT_TRUE(fixture.writePayload({{QStringLiteral("A"), QStringLiteral("1.0.0"), {QStringLiteral("slow")}, {}, {}}}));
+    auto launcher = std::make_unique<HangingLauncher>();
+    HangingLauncher* hanging = launcher.get();
+    CMainWindow& controller = fixture.create({QStringLiteral("/SILENT=F"), target(fixture)}, std::move(launcher));
+    controller.Initialize();
+    controller.StartOperation(kModeInstall);
+    ASSERT_TRUE(fixture.spinUntil([&] { return hanging->isRunning(); }));
+    controller.Abort();
+    ASSERT_TRUE(fixture.spinUntil([&] { return controller.GetCurrentPageIndex() == 0; }))
+        << "the aborted operation must end on the interruption page";
+    EXPECT_EQ(controller.GetState(), ControllerState::Idle);
+    EXPECT_FALSE(isInstalled(QStringLiteral("A")));
 }
