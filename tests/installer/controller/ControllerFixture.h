@@ -25,11 +25,11 @@ private:
 };
 
 struct TestPackage {
-    QString stem;           // "A": package A.msi, ProductGUID derived from it
+    QString stem{};         // "A": package A.msi, ProductGUID derived from it
     QString version = QStringLiteral("1.0.0");
-    QStringList pre;        // CUSTOMACTIONPREMSI programs
-    QStringList post;
-    QString customOptions;  // e.g. REBOOT=FORCE
+    QStringList pre{};      // CUSTOMACTIONPREMSI programs
+    QStringList post{};
+    QString customOptions{}; // e.g. REBOOT=FORCE
 };
 
 struct Alert {
