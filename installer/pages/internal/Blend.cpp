@@ -19,7 +19,7 @@ QImage BlendedOver(CSkinImage* image, const CSkinImage* background, QPoint at)
 
 QSize PictureSize(const CSkinImage* image)
 {
-    return image ? QSize(image->GetWidth(CSkinImage::Picture), image->GetHeight(CSkinImage::Picture)) : QSize();
+    return image ? QSize(image->GetWidth(CSkinImage::Picture), image->GetHeight(CSkinImage::Picture)) : QSize(0, 0);
 }
 
 QImage BestBitmap(const CSkinImage* image)
