@@ -125,8 +125,6 @@ CMainWindow::~CMainWindow()
     setPackageEvents();
     m_launcher->KillRunning();
     m_worker.join();
-    if (g_pProgressObserver && GetPage(0))
-        g_pProgressObserver = nullptr;
     while (!m_pages.empty())
         m_pages.pop_back();
     g_pStepBar = nullptr;
@@ -438,6 +436,18 @@ QString CMainWindow::GetDefaultTargetFolder()
 void CMainWindow::SetTargetFolder(const QString& path)
 {
     m_targetFolder = path;
+}
+
+bool CMainWindow::GetEulaPath(QString& path, QString& format)
+{
+    const std::uint32_t lcid = m_uiLanguage != 0 ? m_uiLanguage : m_configuration->GetDefaultLanguage();
+    const QString folder = QStringLiteral("Resources/Eula/");
+    format = m_configuration->GetEulaFileFormat();
+    const QString name = m_configuration->GetEulaFilePrefix() + LanguageCode(lcid) + format;
+    if (m_reader->ExtractFile(name, folder, true) != PayloadResult::Ok)
+        return false;
+    path = m_productWorkFolder + folder + name;
+    return true;
 }
 
 int CMainWindow::Alert(const QString& text, int type)

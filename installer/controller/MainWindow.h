@@ -59,6 +59,7 @@ public:
     QString GetProductName() const override;
     QString GetDefaultTargetFolder() override;
     void SetTargetFolder(const QString& path) override;
+    bool GetEulaPath(QString& path, QString& format) override;
 
     bool WindowProc(QEvent* event) override;
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -75,7 +76,11 @@ QString CommonDataFolder()
     const QString registryRoot = qEnvironmentVariable("ZINTRO_REGISTRY_ROOT");
     if (!registryRoot.isEmpty())
         return QDir::cleanPath(registryRoot + QStringLiteral("/CommonAppData"));
-    return QStringLiteral("/var/lib");
+    if (geteuid() == 0)
+        return QStringLiteral("/var/lib");
+    // Another user cannot write the machine's folder: the unpack still works, and an install
+    // is refused with the administrator message rather than a failed start-up.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
 bool IsSafeFolder(const QString& path)

@@ -7,9 +7,10 @@
 
 // The machine-wide work folder of the installer: <common data folder>/<Manufacturer>/
 // Installations/, where each product keeps a copy of its payload files, its packages, logs and
-// a copy of the installer for maintenance. The common data folder is /var/lib; the setting
-// ZINTRO_COMMON_APPDATA moves it, and so does the registry root (ZINTRO_REGISTRY_ROOT), below
-// which it becomes "CommonAppData", so that a test's machine lies in one folder.
+// a copy of the installer for maintenance. The common data folder is /var/lib (for a user other
+// than root, who cannot install, the user's data folder); the setting ZINTRO_COMMON_APPDATA
+// moves it, and so does the registry root (ZINTRO_REGISTRY_ROOT), below which it becomes
+// "CommonAppData", so that a test's machine lies in one folder.
 //
 // Programs run from here as root, so every folder of it must be writable by its owner only:
 // a folder that others can write, that belongs to another user or that is a link is refused.

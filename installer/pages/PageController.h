@@ -30,6 +30,10 @@ public:
     virtual QString GetProductName() const = 0;
     virtual QString GetDefaultTargetFolder() = 0;
     virtual void SetTargetFolder(const QString& path) = 0;
+    // The licence file of the UI language (the configured default before one is chosen),
+    // extracted into the product work folder: its path and its format (".txt", ".rtf").
+    // False when the payload has none.
+    virtual bool GetEulaPath(QString& path, QString& format) = 0;
 };
 
 // Operation modes of g_operationMode.

@@ -79,7 +79,7 @@ bool ControllerFixture::writePayload(const std::vector<TestPackage>& packages, c
                                      const QStringList& commonPre, const QStringList& commonPost)
 {
     QString text = QStringLiteral("[GENERAL]\nTargetFolder=Product\nManufacturer=Testmaker\nDefaultLanguage=1033\n"
-                                  "Languages=1033\nLoggingString=/L*\n");
+                                  "Languages=1033\nLoggingString=/L*\nEulaFilePrefix=EULA_\nEulaFileFormat=txt\n");
     text += QStringLiteral("MainPackage=MSI") + QString::number(packages.size()) + u'\n' + generalExtra;
     for (const QString& program : commonPre)
         text += QStringLiteral("CustomActionPre=") + program + u'\n';

@@ -166,6 +166,16 @@ TEST(InstallFlow, PageFlowBackCancelAndClosing)
     EXPECT_EQ(controller.GetStepBar()->GetStepCount(), 5);
     EXPECT_EQ(controller.GetStepBar()->GetCurrentStep(), 1);
 
+    QString eula;
+    QString format;
+    ASSERT_TRUE(controller.GetEulaPath(eula, format));
+    EXPECT_EQ(format, QStringLiteral(".txt"));
+    EXPECT_TRUE(eula.startsWith(controller.GetProductWorkFolder()));
+    QFile extracted(eula);
+    QFile shipped(QStringLiteral(ZINTRO_PAYLOAD_SOURCE_DIR "/Resources/Eula/EULA_eng-us.txt"));
+    ASSERT_TRUE(extracted.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(extracted.readAll(), shipped.readAll());
+
     controller.Next();
     controller.Cancel();
     EXPECT_EQ(controller.GetCurrentPageIndex(), 0) << "Cancel shows the interruption page";

@@ -31,6 +31,7 @@ public:
     QString GetProductName() const override { return QStringLiteral("Zintro"); }
     QString GetDefaultTargetFolder() override { return {}; }
     void SetTargetFolder(const QString&) override {}
+    bool GetEulaPath(QString&, QString&) override { return false; }
     QStringList calls;
 };
 
