@@ -152,7 +152,9 @@ TEST(InstallFlow, FailedPackageEndsTheChainOnTheInterruptionPage)
     ASSERT_TRUE(fixture.run({QStringLiteral("/SILENT=E"), target(fixture)})) << "the chain did not end";
     EXPECT_EQ(fixture.exitCode, 1);
     EXPECT_FALSE(isInstalled(QStringLiteral("B")));
-    EXPECT_FALSE(fixture.alerts.empty());
+    ASSERT_FALSE(fixture.alerts.empty());
+    // The failure text, a blank line, then what the result means.
+    EXPECT_TRUE(fixture.alerts.back().text.contains(QStringLiteral("\n\n"))) << qPrintable(fixture.alerts.back().text);
 }
 
 TEST(InstallFlow, PageFlowBackCancelAndClosing)
@@ -312,4 +314,46 @@ TEST(InstallFlow, AbortWhileOnlyACustomActionRunsEndsTheOperation)
         << "the aborted operation must end on the interruption page";
     EXPECT_EQ(controller.GetState(), ControllerState::Idle);
     EXPECT_FALSE(isInstalled(QStringLiteral("A")));
+}
+
+TEST(InstallFlow, AutostartRunsAfterTheInstallOrWaitsInRunOnceForTheRestart)
+{
+    struct Case {
+        const char* name;
+        bool restart;
+        bool disabled;
+        bool launched;
+        bool runOnce;
+    };
+    const Case cases[] = {
+        {"no restart", false, false, true, false},
+        {"restart declined", true, false, false, true},
+        {"autorun disabled", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture fixture;
+        const QString autostart = QStringLiteral("\n[AUTOSTART]\nComponentGUID=") + ControllerFixture::guidOf(QStringLiteral("A"), 'c')
+            + QStringLiteral("\nProductGUID=") + ControllerFixture::guidOf(QStringLiteral("A"), 'p')
+            + QStringLiteral("\nCommandLine=--tray\n");
+        ASSERT_TRUE(fixture.writePayload(
+            {{QStringLiteral("A"), QStringLiteral("1.0.0"), {}, {}, c.restart ? QStringLiteral("REBOOT=FORCE") : QString()}},
+            autostart));
+        fixture.alertAnswer = 7;
+        QStringList arguments{QStringLiteral("/SILENT=E"), target(fixture)};
+        if (c.disabled)
+            arguments.append(QStringLiteral("/DISABLE=AUTORUN"));
+        ASSERT_TRUE(fixture.run(arguments));
+        EXPECT_EQ(fixture.actions->contains(QStringLiteral("launch:A.txt")), c.launched);
+        RegKey runOnce;
+        QString data;
+        const bool registered = RegKey::open(RegHive::CurrentUser, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"), runOnce)
+                == RegResult::Success
+            && runOnce.queryString(QStringLiteral("A.txt"), data) == RegResult::Success;
+        EXPECT_EQ(registered, c.runOnce);
+        if (registered) {
+            EXPECT_EQ(data, u'"' + fixture.target() + QStringLiteral("/A.txt\" --tray"));
+        }
+        EXPECT_EQ(fixture.reboots, 0) << "the restart was declined";
+    }
 }
