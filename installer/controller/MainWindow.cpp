@@ -163,8 +163,7 @@ bool CMainWindow::loadConfiguration()
     const std::optional<QString> workFolder = PrepareWorkFolder(first.GetManufacturer());
     if (!workFolder)
         return false;
-    m_workFolder = *workFolder;
-    m_productWorkFolder = m_workFolder;
+    m_productWorkFolder = *workFolder;
     if (!m_configuration->Load(m_productWorkFolder) || !IsSafeFolder(m_productWorkFolder))
         return false;
     m_registry = std::make_unique<InstallRegistry>(m_configuration->GetManufacturer());

@@ -83,7 +83,6 @@ public:
     bool IsRebootNeeded() const { return m_rebootNeeded; }
     bool IsClosed() const { return m_closed; }
     CStepBar* GetStepBar() const { return m_stepBar.get(); }
-    CConfiguration* GetConfiguration() const { return m_configuration.get(); }
 
 private:
     // Start-up.
@@ -149,11 +148,10 @@ private:
     std::unique_ptr<CSplashWnd> m_splash;
     std::vector<std::unique_ptr<CInstallerPage>> m_pages;
 
-    QString m_workFolder;
     QString m_productWorkFolder;
     QString m_targetFolder;
     QString m_installerExe;
-    QString m_uninstallValue;
+    QString m_uninstallValue; // the value of option X
     std::uint32_t m_uiLanguage = 0;
     std::uint8_t m_mode = 0;
     int m_currentPage = 0;

@@ -178,11 +178,6 @@ void CInstallerPage::LayoutButtons()
         m_help->CenterAt(m_help->GetClientWidth() / 2 + 20, height - m_help->GetClientHeight() / 2 - 10);
 }
 
-void CInstallerPage::ApplyLayout()
-{
-    CWindow::ApplyLayout();
-}
-
 void CInstallerPage::CreateFonts()
 {
     const bool system = g_bUseSystemFont;

@@ -42,8 +42,6 @@ public:
     ~CInstallerPage() override;
 
     bool WindowProc(QEvent* event) override;
-    void ApplyLayout() override;
-
     // Creates the page window, hidden, owned by `parentWindow`; stores `mode` in
     // g_operationMode. Next and Back are hidden unless the mode is 2 (install).
     virtual QWidget* CreatePage(QWidget* parentWindow, int mode);
