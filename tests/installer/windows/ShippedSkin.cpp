@@ -31,6 +31,9 @@ ShippedSkin::ShippedSkin()
     // The same tests run once more over the real bundle, whose archive order decides which item
     // a name finds.
     const QString bundle = qEnvironmentVariable("ZINTRO_TEST_SKIN_BUNDLE");
+    // That run's screenshots go beside the others, not over them.
+    if (!bundle.isEmpty())
+        qputenv("ZINTRO_TEST_OUTPUT_DIR", ZINTRO_TEST_OUTPUT_DIR "/bundle");
     m_ready = bundle.isEmpty() ? openLooseFiles() : m_reader.Open(bundle, nullptr) == PayloadResult::Ok;
     m_resources = std::make_unique<CResourceManager>(&m_reader);
     m_ready = m_ready && m_resources->LoadSkin() == ResourceResult::Ok;

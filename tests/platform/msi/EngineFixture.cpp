@@ -112,8 +112,9 @@ int PackageEngineTest::count(std::uint32_t kind) const
                              [kind](const Message& m) { return (m.type & msi::kMessageKindMask) == kind; }));
 }
 
-bool PackageEngineTest::sawMessageStartingWith(const QString& prefix) const
+bool PackageEngineTest::sawErrorNaming(const QString& text) const
 {
-    return std::any_of(m_messages.begin(), m_messages.end(),
-                       [&prefix](const Message& m) { return m.text.startsWith(prefix); });
+    return std::any_of(m_messages.begin(), m_messages.end(), [&text](const Message& m) {
+        return (m.type & msi::kMessageKindMask) == msi::MessageError && m.text.contains(text);
+    });
 }

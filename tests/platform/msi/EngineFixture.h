@@ -47,7 +47,8 @@ protected:
     QString productProperty(const QString& code, const QString& property) const;
     msi::MsiResult uninstall(const QString& productCode);
     int count(std::uint32_t kind) const;
-    bool sawMessageStartingWith(const QString& prefix) const;
+    // True when an error was sent that names `text` (a file, a folder).
+    bool sawErrorNaming(const QString& text) const;
 
     QTemporaryDir m_root;
     std::unique_ptr<msi::PackageEngine> m_engine;

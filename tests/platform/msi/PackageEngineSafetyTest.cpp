@@ -135,7 +135,7 @@ TEST_F(PackageEngineSafetyTest, AFolderInAFilesPlaceIsNeverReplacedOrRemoved)
     writeFile(file(QStringLiteral("share/readme.txt/notes")), "mine");
 
     EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::InstallFailure);
-    EXPECT_TRUE(sawMessageStartingWith(QStringLiteral("1: ID1310 2: ") + file(QStringLiteral("share/readme.txt"))));
+    EXPECT_TRUE(sawErrorNaming(file(QStringLiteral("share/readme.txt"))));
     EXPECT_EQ(readFile(file(QStringLiteral("share/readme.txt/notes"))), QByteArray("mine")) << "folder replaced";
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("bin/app")))) << "failed install not rolled back";
     EXPECT_EQ(productProperty(testpackages::kProductV1, QStringLiteral("VersionString")), QStringLiteral("<none>"));
@@ -292,7 +292,7 @@ TEST_F(PackageEngineSafetyTest, ADiskFailureWhilePlacingFilesIsRolledBack)
         const FileSizeLimit fullDisk(16 * 1024);
         EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::InstallFailure);
     }
-    EXPECT_TRUE(sawMessageStartingWith(QStringLiteral("1: ID1310 2: ") + file(QStringLiteral("share/extra.dat"))));
+    EXPECT_TRUE(sawErrorNaming(file(QStringLiteral("share/extra.dat"))));
     EXPECT_EQ(snapshot(m_root.path()), before) << "the failed upgrade was not rolled back";
     EXPECT_EQ(productProperty(testpackages::kProductV1, QStringLiteral("VersionString")), QStringLiteral("1.0.0"));
     EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::Success) << "the engine did not recover";
