@@ -16,6 +16,8 @@
 //   png <id> panel <w> <h> <#top> <#bottom>                     an opaque vertical gradient
 //   png <id> band <w> <h> <#colour> down|right                  a colour fading out
 //   png <id> badge <w> <h> <#colour>                            a rounded plate on transparency
+//   png <id> glyph <w> <h> <name> <#ink> <#plate>|none          a tool-bar symbol: new, open,
+//                                                               save, send, reply, forward, preview
 //   colortable <id>            then one "#rrggbb" a line, closed by "end"
 //   dialog <id> <x> <y> <w> <h> "<caption>"
 //     font "<face>" <points>
