@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "composer/app/ZintroApp.h"
-#include "composer/views/MainDocumentTemplate.h"
+#include "composer/views/ComposerMain.h"
 
 #include <QApplication>
 
@@ -9,8 +8,5 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    AppEnvironment environment = AppEnvironment::fromProcess(arguments);
-    environment.makeDocumentTemplate = [](CZintroApp& app) { return std::make_unique<MainDocumentTemplate>(app); };
-    CZintroApp app(std::move(environment));
-    return app.Run();
+    return RunComposer(arguments);
 }

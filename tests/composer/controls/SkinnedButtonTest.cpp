@@ -46,9 +46,8 @@ protected:
 // A dialog that paints the skin band and fills the rest with its background colour.
 class SkinnedDialog : public QWidget {
 public:
-    explicit SkinnedDialog(const ResourceChain& resources) : m_frame(false)
+    explicit SkinnedDialog(const ResourceChain& resources) : m_frame(false, 0xF0E8E0)
     {
-        m_frame.SetBackgroundColor(0xF0E8E0);
         m_frame.LoadSkin(resources);
     }
     CDlgFrame& frame() { return m_frame; }
