@@ -176,12 +176,19 @@ TEST_F(MainFrameTest, DropOpensTheFirstMessageFileWithTheExactExtension)
     drop({upper});
     EXPECT_FALSE(dropAccepted) << "the extension is compared case-sensitively";
 
-    const QString first = writeFile(QStringLiteral("first.mms"), "not a message");
-    const QString second = writeFile(QStringLiteral("second.mms"), "not a message");
+    const QString first = QDir(files.path()).filePath(QStringLiteral("first.mms"));
+    ASSERT_TRUE(document().OnSaveDocument(first));
+    const QString second = QDir(files.path()).filePath(QStringLiteral("second.mms"));
+    ASSERT_TRUE(QFile::copy(first, second));
+    frame()->OnCommand(cmd::kFileNew);
+    ASSERT_TRUE(document().GetPathName().isEmpty());
     drop({writeFile(QStringLiteral("note.txt")), first, second});
     EXPECT_TRUE(dropAccepted);
+    EXPECT_EQ(document().GetPathName(), first) << "the first message file opens";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+    drop({writeFile(QStringLiteral("broken.mms"), "not a message")});
     ASSERT_EQ(boxes.size(), 1) << "the document reports the broken file";
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("first.mms")) || !boxes[0].isEmpty());
     EXPECT_TRUE(document().GetPathName().isEmpty()) << "a failed open leaves a new message";
 }
 
