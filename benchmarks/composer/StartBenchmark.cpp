@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -34,12 +35,14 @@ double secondsToShown(const QString& program, const QProcessEnvironment& env)
 
 void ComposerStartAgainstEmptyWindow(benchmark::State& state)
 {
+    // Both programs run offscreen, with a suite recorded in a registry of their own.
     QTemporaryDir registry;
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZINTRO_REGISTRY_ROOT"), registry.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : {std::pair{"ZINTRO_REGISTRY_ROOT", registry.path()},
+                                      std::pair{"XDG_RUNTIME_DIR", runtime.path()},
+                                      std::pair{"QT_QPA_PLATFORM", QStringLiteral("offscreen")}})
+        env.insert(QLatin1String(name), value);
     QProcess setup;
     setup.setProcessEnvironment(env);
     setup.start(QStringLiteral(ZINTRO_SUITE_SETUP), {});

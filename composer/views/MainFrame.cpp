@@ -362,22 +362,19 @@ void CMainFrame::OnFileNew()
 // The clipboard commands of the text field that has the focus; the storyboard's own come with it.
 void CMainFrame::EditFocusWidget(unsigned id)
 {
+    const auto apply = [id](auto* field) {
+        if (id == cmd::kEditCopy)
+            field->copy();
+        else if (id == cmd::kEditCut)
+            field->cut();
+        else
+            field->paste();
+    };
     QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (id == cmd::kEditCopy)
-            line->copy();
-        else if (id == cmd::kEditCut)
-            line->cut();
-        else
-            line->paste();
-    } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
-        if (id == cmd::kEditCopy)
-            text->copy();
-        else if (id == cmd::kEditCut)
-            text->cut();
-        else
-            text->paste();
-    }
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        apply(line);
+    else if (auto* text = qobject_cast<QTextEdit*>(focus))
+        apply(text);
 }
 
 void CMainFrame::OpenRecentFile(int index)

@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QStringList>
 #include <QTransform>
 #include <QtEndian>
@@ -226,40 +227,32 @@ QImage badge(const Statement& s)
 }
 
 
+// The corners of a shape, joined in order; closed back to the first unless `open`.
+QPainterPath polyline(std::initializer_list<QPointF> points, bool open = false)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
+    if (!open)
+        path.closeSubpath();
+    return path;
+}
+
 // The outline of a tool-bar symbol in a unit square.
 QPainterPath glyphPath(const QString& name)
 {
     QPainterPath path;
     if (name == u"new") { // a sheet with a folded corner
-        path.moveTo(0.22, 0.1);
-        path.lineTo(0.6, 0.1);
-        path.lineTo(0.78, 0.28);
-        path.lineTo(0.78, 0.9);
-        path.lineTo(0.22, 0.9);
-        path.closeSubpath();
-        path.moveTo(0.6, 0.1);
-        path.lineTo(0.6, 0.28);
-        path.lineTo(0.78, 0.28);
+        path = polyline({{0.22, 0.1}, {0.6, 0.1}, {0.78, 0.28}, {0.78, 0.9}, {0.22, 0.9}});
+        path.addPath(polyline({{0.6, 0.1}, {0.6, 0.28}, {0.78, 0.28}}, true));
     } else if (name == u"open") { // a folder
-        path.moveTo(0.1, 0.25);
-        path.lineTo(0.4, 0.25);
-        path.lineTo(0.48, 0.35);
-        path.lineTo(0.9, 0.35);
-        path.lineTo(0.9, 0.82);
-        path.lineTo(0.1, 0.82);
-        path.closeSubpath();
+        path = polyline({{0.1, 0.25}, {0.4, 0.25}, {0.48, 0.35}, {0.9, 0.35}, {0.9, 0.82}, {0.1, 0.82}});
     } else if (name == u"save") { // a disk with its label
         path.addRoundedRect(QRectF(0.14, 0.14, 0.72, 0.72), 0.06, 0.06);
         path.addRect(QRectF(0.3, 0.14, 0.4, 0.24));
         path.addRect(QRectF(0.28, 0.56, 0.44, 0.3));
     } else if (name == u"send") { // a paper plane
-        path.moveTo(0.1, 0.5);
-        path.lineTo(0.9, 0.14);
-        path.lineTo(0.7, 0.86);
-        path.lineTo(0.5, 0.6);
-        path.closeSubpath();
-        path.moveTo(0.5, 0.6);
-        path.lineTo(0.9, 0.14);
+        path = polyline({{0.1, 0.5}, {0.9, 0.14}, {0.7, 0.86}, {0.5, 0.6}});
+        path.addPath(polyline({{0.5, 0.6}, {0.9, 0.14}}, true));
     } else if (name == u"reply" || name == u"forward") { // a bent arrow
         path.moveTo(0.12, 0.45);
         path.lineTo(0.42, 0.18);
@@ -272,10 +265,7 @@ QPainterPath glyphPath(const QString& name)
             path = QTransform(-1, 0, 0, 1, 1, 0).map(path);
     } else if (name == u"preview") { // a play symbol in a frame
         path.addRoundedRect(QRectF(0.1, 0.18, 0.8, 0.64), 0.08, 0.08);
-        path.moveTo(0.42, 0.34);
-        path.lineTo(0.66, 0.5);
-        path.lineTo(0.42, 0.66);
-        path.closeSubpath();
+        path.addPath(polyline({{0.42, 0.34}, {0.66, 0.5}, {0.42, 0.66}}));
     } else {
         throw ParseError{QStringLiteral("unknown glyph ") + name};
     }
