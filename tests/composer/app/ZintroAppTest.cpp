@@ -349,8 +349,9 @@ TEST_F(ZintroAppTest, StartupEndsWithTheMainWindowOrTheEngineMessage)
         EXPECT_EQ(calls, c.calls);
         const bool engineMessage = !boxes.empty() && boxes[0].text.startsWith(QStringLiteral("Some of the media"));
         EXPECT_EQ(engineMessage, c.opens && !c.engines);
-        if (c.starts)
+        if (c.starts) {
             EXPECT_TRUE(app.mainWindow()->isVisible());
+        }
         app.ExitInstance();
     }
 }
