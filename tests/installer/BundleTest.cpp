@@ -192,10 +192,8 @@ TEST_F(BundleInstall, SilentInstallRepairAndUninstallOfBothPackages)
     EXPECT_FALSE(keyExists(QStringLiteral("SOFTWARE\\Classes\\") + progId));
 }
 
-// The installed composer runs from its folder alone: its libraries resolve there and its
-// start-up finds its modules (a missing module would stop it on a message box, so it would not
-// end by itself).
-TEST_F(BundleInstall, InstalledComposerStartsWithoutTheBuildTree)
+// The installed composer's libraries resolve inside its own folder, never in the build tree.
+TEST_F(BundleInstall, InstalledComposerFindsItsLibrariesInItsFolder)
 {
     ASSERT_EQ(runBundle({QStringLiteral("/SILENT=1"), QStringLiteral("/TARGET=") + m_target}, m_work).exitCode, 0);
     const QString composer = m_target + QStringLiteral("/Zintro");
@@ -207,14 +205,10 @@ TEST_F(BundleInstall, InstalledComposerStartsWithoutTheBuildTree)
     EXPECT_TRUE(libraries.out.contains(QString(m_target + QStringLiteral("/suite/libplatform_suite.so")).toUtf8()))
         << libraries.out.constData();
     EXPECT_FALSE(libraries.out.contains("not found")) << libraries.out.constData();
-
-    const BundleRun run = runProgram(composer, {}, m_work);
-    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
 }
 
-// Switch on once the composer opens its main window: started from its folder, it must then
-// keep running with that window until it is closed.
-TEST_F(BundleInstall, DISABLED_InstalledComposerReachesItsMainWindow)
+// Started from its folder, the composer must keep running with its main window until it is closed.
+TEST_F(BundleInstall, InstalledComposerReachesItsMainWindow)
 {
     ASSERT_EQ(runBundle({QStringLiteral("/SILENT=1"), QStringLiteral("/TARGET=") + m_target}, m_work).exitCode, 0);
     QProcess composer;
