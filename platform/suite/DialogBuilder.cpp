@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
 
 namespace {
 
@@ -62,6 +64,10 @@ QWidget* makeControl(const DialogControl& c, QDialog& dialog)
         return new QComboBox(&dialog);
     if (cls == u"MSCTLS_PROGRESS32")
         return new QProgressBar(&dialog);
+    if (cls == u"MSCTLS_UPDOWN32")
+        return new QSpinBox(&dialog);
+    if (cls == u"MSCTLS_TRACKBAR32")
+        return new QSlider(Qt::Horizontal, &dialog);
     return new QWidget(&dialog);
 }
 
