@@ -33,11 +33,12 @@ public:
 
     // Lays the sheet out, initialises it and runs it; QDialog::Accepted after OK.
     virtual int DoModal();
+    // OK: the active page must let go, then every page takes its values.
+    void accept() override;
 
 protected:
     // Builds the tab control, lays out pages and buttons and activates the first page.
     virtual void OnInitDialog();
-    void accept() override;
 
 private:
     QPushButton* addButton(int id);

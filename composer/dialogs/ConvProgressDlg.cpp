@@ -138,7 +138,7 @@ int CConvProgressDlg::DoModal()
         exec();
         m_inModal = false;
     }
-    return m_endCode == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+    return m_endCode == int(QDialog::Accepted) ? QDialog::Accepted : QDialog::Rejected;
 }
 
 int CConvProgressDlg::barPosition() const
@@ -161,12 +161,13 @@ void CConvProgressDlg::ConverterCallback(std::uint32_t code, std::uint32_t first
         finish(QDialog::Accepted);
         return;
     }
+    // Ended first, so that a notification arriving while the message shows finds it over.
+    finish(QDialog::Rejected);
     if (first == kFailedWithMessage) {
         if (const QString text = dialogText(kFailedText); !text.isEmpty())
             if (CZintroApp* app = zintroApp())
                 app->DoMessageBox(text, mb::kIconExclamation | mb::kOk);
     }
-    finish(QDialog::Rejected);
 }
 
 void CConvProgressDlg::finish(int code)

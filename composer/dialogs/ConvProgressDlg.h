@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CKBitmapButton;
 class DialogSkin;
@@ -43,9 +44,11 @@ public:
     // A notification of the engine, as the queued call delivers it.
     void ConverterCallback(std::uint32_t code, std::uint32_t first, std::uint32_t second);
 
+    // Cancel, Escape and closing: asks the engine to stop and waits for it.
+    void reject() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void reject() override;
 
 private:
     class Relay;
@@ -63,6 +66,6 @@ private:
     QTimer m_cancelWait;
     std::uint32_t m_result = 0;
     std::uint32_t m_completionValue = 0;
-    int m_endCode = 0; // set once the conversion has ended
+    std::optional<int> m_endCode; // the dialog's result, once the conversion has ended
     bool m_inModal = false;
 };

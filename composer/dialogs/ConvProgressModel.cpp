@@ -33,7 +33,8 @@ std::optional<int> ConvProgressModel::show(std::uint32_t done)
 {
     m_done = done;
     // 64-bit: units done times 5000 overflows 32 bits from 859k units on.
-    const std::uint64_t within = m_total ? std::uint64_t(done) * kUnitsPerStep / m_total : done;
+    std::uint64_t within = m_total ? std::uint64_t(done) * kUnitsPerStep / m_total : done;
+    within = std::min<std::uint64_t>(within, kUnitsPerStep); // a step never reaches into the next
     const std::uint64_t wanted = std::uint64_t(m_step) * kUnitsPerStep + within;
     const int position = int(std::min<std::uint64_t>(wanted, std::uint64_t(range())));
     if (m_cancelPending || position <= m_position)

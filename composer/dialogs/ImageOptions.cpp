@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -44,6 +45,9 @@ CImageOptions::CImageOptions(QWidget* parent) : CKavexPropertyPage(parent)
         connect(box, &QCheckBox::clicked, this, &CImageOptions::onShrink);
     if (auto* value = qobject_cast<QLineEdit*>(DialogBuilder::control(*this, kQualityValue)))
         value->setReadOnly(true);
+    // The two ends of the quality scale sit under the slider's two ends.
+    if (auto* high = qobject_cast<QLabel*>(DialogBuilder::control(*this, kHigh)))
+        high->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
 }
 
 QCheckBox* CImageOptions::checkBox(int id) const

@@ -43,13 +43,13 @@ dialog 185 0 0 212 128 ""
   control 1089 BUTTON "" 7 112 198 10 3
 end
 
-dialog 186 0 0 212 128 ""
+dialog 186 0 0 212 84 ""
   font "Sans Serif" 9
   control 1057 BUTTON "" 7 4 198 56 7
   control 1070 STATIC "" 15 20 120 10
   control 1058 msctls_updown32 "" 140 17 55 13
   control 1085 BUTTON "" 15 40 180 10 3
-  control 1090 BUTTON "" 7 112 198 10 3
+  control 1090 BUTTON "" 7 68 198 10 3
 end
 
 dialog 187 0 0 212 128 ""
@@ -58,10 +58,10 @@ dialog 187 0 0 212 128 ""
   control 1064 STATIC "" 15 20 40 10
   control 1061 msctls_trackbar32 "" 55 17 112 16
   control 1063 EDIT "" 172 18 24 13
-  control 1065 STATIC "" 57 35 50 10
-  control 1066 STATIC "" 117 35 50 10
+  control 1065 STATIC "" 55 35 55 10
+  control 1066 STATIC "" 112 35 55 10
   control 1067 BUTTON "" 15 52 180 10 3
   control 1069 STATIC "" 27 70 50 10
-  control 1068 COMBOBOX "" 80 68 90 60
+  control 1068 COMBOBOX "" 80 68 90 13
   control 1091 BUTTON "" 7 112 198 10 3
 end
