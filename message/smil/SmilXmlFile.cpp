@@ -83,7 +83,9 @@ SmilFileResult CSmilXmlFile::Save(const CSmilLayout* layout, const QString& path
         return built;
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size() ||
+        !file.commit())
         return SmilFileResult::FileError;
     return SmilFileResult::Ok;
 }
