@@ -38,6 +38,9 @@ FileErrorCause copyForExport(const QString& source, const QString& target, bool 
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
         return fileErrorCause(from, false);
+    // The save file would write through a link; the link itself is what gets replaced.
+    if (overwrite && QFileInfo(target).isSymLink() && !QFile::remove(target))
+        return FileErrorCause::AccessDenied;
     QSaveFile to(target);
     QFile fresh(target);
     QFileDevice& out = overwrite ? static_cast<QFileDevice&>(to) : fresh;
