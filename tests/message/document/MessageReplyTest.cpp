@@ -2,6 +2,7 @@
 // Reply and forward, sending's precondition, export of the files and the preview.
 #include "EditingFixture.h"
 
+#include "message/mms/MMSCodec2.h"
 #include "message/mms/MMSHeader.h"
 #include "message/smil/EditorCapability.h"
 
@@ -47,25 +48,28 @@ class MessageReplyTest : public EditingFixture {};
 
 TEST_F(MessageReplyTest, ReplyViewsSeeTheSenderBeforeItGoes)
 {
-    WatchingWindows windows(tempFolder());
+    // A message as a phone would have received it: ours, with a sender and recipients.
+    CEditorCapability::Current().SetContentClass(2);
+    writeFile(tempFolder() + QStringLiteral("a.jpg"), jpegBytes(8, 8));
+    addPage(*m_document, {{ElementKind::Img, QStringLiteral("a.jpg")}});
+    m_windows.fields = ViewMessageFields{{QStringLiteral("+1"), QStringLiteral("+2")}, {QStringLiteral("+3")}, {}};
+    const QString path = inputPath(QStringLiteral("received.mms"));
+    ASSERT_TRUE(m_document->OnSaveDocument(path));
+    CMMSCodec2 codec;
+    ASSERT_EQ(codec.ReadFile(path), CodecResult::Success);
+    codec.GetHeader().SetFrom(QStringLiteral("+123/TYPE=PLMN"));
+    ASSERT_EQ(codec.WriteFile(path, codec.GetHeader(), codec.GetContainer()), CodecResult::Success);
+
+    WatchingWindows windows(tempFolder() + QStringLiteral("second"));
+    QDir().mkpath(windows.temporaryFolder());
     DocumentServices services = windows.services();
     services.editing = &m_editing;
     CMMSController document(services);
     document.OnNewDocument();
     windows.document = &document;
-    const_cast<CMMSHeader&>(document.GetHeader()).SetFrom(QStringLiteral("+123/TYPE=PLMN"));
-    const_cast<CMMSHeader&>(document.GetHeader()).AddTo(QStringLiteral("+1"));
-    const_cast<CMMSHeader&>(document.GetHeader()).AddTo(QStringLiteral("+2"));
-    const_cast<CMMSHeader&>(document.GetHeader()).AddCc(QStringLiteral("+3"));
     QString to = QStringLiteral("x;");
     QString cc;
     QString from;
-    document.GetAddressFields(to, cc, from);
-    EXPECT_EQ(to, u"x;+1;+2");
-    EXPECT_EQ(cc, u"+3");
-    EXPECT_EQ(from, u"+123");
-    ASSERT_TRUE(document.HasSender());
-
     struct Case {
         std::function<void()> make;
         UpdateHint hint;
@@ -74,8 +78,11 @@ TEST_F(MessageReplyTest, ReplyViewsSeeTheSenderBeforeItGoes)
                           {[&] { document.MakeReply(true); }, UpdateHint::ReplyAll},
                           {[&] { document.MakeForward(); }, UpdateHint::Forward}};
     for (const Case& c : cases) {
-        const_cast<CMMSHeader&>(document.GetHeader()).SetFrom(QStringLiteral("+123"));
-        document.SetModifiedFlag(false);
+        ASSERT_TRUE(document.OpenMessage(path, false));
+        ASSERT_TRUE(document.IsReceived());
+        ASSERT_TRUE(document.HasSender());
+        windows.fields = ViewMessageFields{{QStringLiteral("+123")}, {}, {}};
+        EXPECT_FALSE(document.CanSend()) << "a received message is not sent as it is";
         windows.hints.clear();
         windows.senderSeen.clear();
         c.make();
@@ -84,7 +91,12 @@ TEST_F(MessageReplyTest, ReplyViewsSeeTheSenderBeforeItGoes)
         EXPECT_FALSE(document.HasSender());
         EXPECT_FALSE(document.IsReceived());
         EXPECT_TRUE(document.IsModified());
+        EXPECT_TRUE(document.CanSend());
     }
+    document.GetAddressFields(to, cc, from);
+    EXPECT_EQ(to, u"x;+1;+2");
+    EXPECT_EQ(cc, u"+3");
+    EXPECT_TRUE(from.isEmpty());
 }
 
 TEST_F(MessageReplyTest, SendingNeedsAViewWithRecipientsAndMedia)
