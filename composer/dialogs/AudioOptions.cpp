@@ -19,10 +19,7 @@ CAudioOptions::CAudioOptions(QWidget* parent) : SizeLimitPage(kIds, parent) {}
 
 void CAudioOptions::OnInitDialog()
 {
-    setControlText(*this, kGroup, dialogText(61266));
-    setControlText(*this, kLabel, dialogText(61267));
-    setControlText(*this, kUseMaxSize, dialogText(61337));
-    setControlText(*this, kUseCurrent, dialogText(61268));
+    setControlTexts(*this, {{kGroup, 61266}, {kLabel, 61267}, {kUseMaxSize, 61337}, {kUseCurrent, 61268}});
     SizeLimitPage::OnInitDialog();
 }
 

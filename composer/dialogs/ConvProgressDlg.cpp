@@ -86,8 +86,7 @@ void CConvProgressDlg::OnInitDialog()
     for (int id : {int(kProgress), int(kText), int(kCancel)})
         m_skin->moveOutOfBand(this, id);
     setWindowTitle(dialogText(kCaptionText));
-    setControlText(*this, kText, dialogText(kBodyText));
-    setControlText(*this, kCancel, dialogText(kCancelLabel));
+    setControlTexts(*this, {{kText, kBodyText}, {kCancel, kCancelLabel}});
     m_cancelButton = ReplaceDialogButton(this, kCancel, dialogText(kCancelLabel), dialogResources());
     if (m_cancelButton)
         connect(m_cancelButton.get(), &CKBitmapButton::commandIssued, this, [this] { reject(); });

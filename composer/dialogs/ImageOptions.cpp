@@ -65,13 +65,8 @@ bool CImageOptions::GetResolution(int index, QSize& size) const
 
 void CImageOptions::OnInitDialog()
 {
-    setControlText(*this, kGroup, dialogText(61269));
-    setControlText(*this, kQualityLabel, dialogText(61270));
-    setControlText(*this, kLow, dialogText(61271));
-    setControlText(*this, kHigh, dialogText(61272));
-    setControlText(*this, kShrink, dialogText(61273));
-    setControlText(*this, kResolutionLabel, dialogText(61274));
-    setControlText(*this, kUseCurrent, dialogText(61275));
+    setControlTexts(*this, {{kGroup, 61269}, {kQualityLabel, 61270}, {kLow, 61271}, {kHigh, 61272},
+                            {kShrink, 61273}, {kResolutionLabel, 61274}, {kUseCurrent, 61275}});
 
     const std::int32_t contentClass = CEditorCapability::Current().GetContentClass();
     m_list = ResolutionList(contentClass);
@@ -110,7 +105,7 @@ void CImageOptions::onShrink()
 
 void CImageOptions::showQuality(int value)
 {
-    setControlText(*this, kQualityValue, QString::number(value));
+    DialogBuilder::setText(*this, kQualityValue, QString::number(value));
 }
 
 void CImageOptions::OnOK()

@@ -31,13 +31,8 @@ QSize CVideoOptions::GetVideoSize(int index)
 
 void CVideoOptions::OnInitDialog()
 {
-    setControlText(*this, kPictureGroup, dialogText(61276));
-    setControlText(*this, kSmall, dialogText(61277));
-    setControlText(*this, kLarge, dialogText(61278));
-    setControlText(*this, kSizeGroup, dialogText(61266));
-    setControlText(*this, kLabel, dialogText(61267));
-    setControlText(*this, kUseMaxSize, dialogText(61337));
-    setControlText(*this, kUseCurrent, dialogText(61279));
+    setControlTexts(*this, {{kPictureGroup, 61276}, {kSmall, 61277}, {kLarge, 61278}, {kSizeGroup, 61266},
+                            {kLabel, 61267}, {kUseMaxSize, 61337}, {kUseCurrent, 61279}});
     if (QRadioButton* button = radio(*this, resolutionIndex == 0 ? kSmall : kLarge); button && resolutionIndex >= 0)
         button->setChecked(true);
     SizeLimitPage::OnInitDialog();

@@ -34,11 +34,6 @@ constexpr double kFrameRate = 10.0;
 constexpr std::uint32_t kVideoBitRate = 57344;
 constexpr std::uint32_t kAmrMode = 7; // 12.2 kbit/s
 
-struct FormatPatterns {
-    std::int32_t code;
-    const char* video;
-    const char* audio;
-};
 constexpr FormatPatterns kFormatPatterns[] = {
     {1, "*.avi;", ""},          {2, "", "*.wav;"},   {3, "*.mpg;*.mpe;*.mpeg;", "*.mpga;"},
     {4, "*.kxm;", ""},          {5, "*.mov;*.qt;", ""}, {6, "", "*.mp3;"},
@@ -321,16 +316,5 @@ bool CMediaConverter::GetInputFilters(QString& audioList, QString& videoList) co
 void CMediaConverter::AppendFilterPatterns(const std::vector<std::int32_t>& codes, QString& audioList,
                                            QString& videoList)
 {
-    bool hadMp3 = false;
-    for (const std::int32_t code : codes) {
-        const auto* entry = std::find_if(std::begin(kFormatPatterns), std::end(kFormatPatterns),
-                                         [code](const FormatPatterns& e) { return e.code == code; });
-        if (entry == std::end(kFormatPatterns))
-            continue;
-        hadMp3 = hadMp3 || code == std::int32_t(EngineFormatCode::Mp3);
-        videoList += QLatin1String(entry->video);
-        audioList += QLatin1String(entry->audio);
-    }
-    if (!hadMp3)
-        audioList += QLatin1String("*.mp3;");
+    AppendFormatPatterns(kFormatPatterns, codes, audioList, videoList);
 }

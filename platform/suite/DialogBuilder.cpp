@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/suite/DialogBuilder.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -108,4 +109,17 @@ QWidget* DialogBuilder::control(const QWidget& dialog, int id)
         if (child->property(kIdProperty).toInt() == id && child->property(kIdProperty).isValid())
             return child;
     return nullptr;
+}
+
+void DialogBuilder::setText(const QWidget& dialog, int id, const QString& text)
+{
+    QWidget* widget = control(dialog, id);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
 }

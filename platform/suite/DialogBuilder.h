@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 class QDialog;
 class QFont;
@@ -25,4 +26,7 @@ public:
     static void build(const DialogTemplate& dialogTemplate, QDialog& dialog);
     // The control with `id`, or null.
     static QWidget* control(const QWidget& dialog, int id);
+    // Sets the text of the control `id` (label, button, group box or edit field); nothing for
+    // another kind or a missing control.
+    static void setText(const QWidget& dialog, int id, const QString& text);
 };

@@ -6,10 +6,6 @@
 #include "platform/suite/DialogBuilder.h"
 #include "platform/suite/RtlHelper.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 
 QString dialogText(std::uint32_t id)
 {
@@ -29,15 +25,8 @@ std::optional<DialogTemplate> dialogTemplate(std::uint32_t id)
     return CRTLHelper::FlipDialog(dialogResources().moduleWith(restype::kDialog, id), id, g_bRightToLeft);
 }
 
-void setControlText(const QWidget& dialog, int id, const QString& text)
+void setControlTexts(const QWidget& dialog, std::initializer_list<std::pair<int, std::uint32_t>> texts)
 {
-    QWidget* control = DialogBuilder::control(dialog, id);
-    if (auto* label = qobject_cast<QLabel*>(control))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
-        button->setText(text);
-    else if (auto* group = qobject_cast<QGroupBox*>(control))
-        group->setTitle(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(text);
+    for (const auto& [id, text] : texts)
+        DialogBuilder::setText(dialog, id, dialogText(text));
 }

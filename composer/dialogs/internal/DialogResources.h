@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <optional>
 
 class QWidget;
@@ -20,5 +22,5 @@ QString dialogText(std::uint32_t id);
 const ResourceChain& dialogResources();
 // Template `id` of the program's resources, mirrored for a right-to-left composer.
 std::optional<DialogTemplate> dialogTemplate(std::uint32_t id);
-// Sets the text of the dialog's control `id` (label, button, group box or edit field).
-void setControlText(const QWidget& dialog, int id, const QString& text);
+// Gives each control (id, string id) its text from the language module.
+void setControlTexts(const QWidget& dialog, std::initializer_list<std::pair<int, std::uint32_t>> texts);
