@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/controls/KavexPropertyPage.h"
 
+#include "composer/app/ZintroApp.h"
 #include "composer/controls/KavexTabCtrl.h"
 #include "platform/suite/BitmapUtil.h"
 #include "platform/suite/DialogBuilder.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -16,7 +18,8 @@ QColor pageColour()
 
 } // namespace
 
-CKavexPropertyPage::CKavexPropertyPage(QWidget* parent) : QDialog(parent, Qt::Widget)
+CKavexPropertyPage::CKavexPropertyPage(unsigned helpContext, QWidget* parent)
+    : QDialog(parent, Qt::Widget), m_helpContext(helpContext)
 {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, pageColour());
@@ -32,4 +35,14 @@ void CKavexPropertyPage::buildFrom(const DialogTemplate& dialogTemplate)
 void CKavexPropertyPage::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), pageColour());
+}
+
+void CKavexPropertyPage::keyPressEvent(QKeyEvent* event)
+{
+    CZintroApp* app = zintroApp();
+    if (event->key() == Qt::Key_F1 && m_helpContext && app) {
+        app->WinHelp(m_helpContext);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

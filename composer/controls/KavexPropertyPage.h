@@ -14,7 +14,8 @@ struct DialogTemplate;
 class CKavexPropertyPage : public QDialog {
     Q_OBJECT
 public:
-    explicit CKavexPropertyPage(QWidget* parent = nullptr);
+    // `helpContext` is what F1 on the page opens; 0 for none.
+    explicit CKavexPropertyPage(unsigned helpContext = 0, QWidget* parent = nullptr);
 
     // Builds the page's controls; the page takes the template's size.
     void buildFrom(const DialogTemplate& dialogTemplate);
@@ -32,7 +33,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CKavexPropertySheet* m_sheet = nullptr;
+    unsigned m_helpContext;
 };

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr SizeLimitPage::Ids kIds{186, CAudioOptions::kSpin, CAudioOptions::kUseMaxSize,
-                                  CAudioOptions::kUseCurrent, 125};
+                                  CAudioOptions::kUseCurrent, 125, CAudioOptions::kHelpContext};
 
 } // namespace
 

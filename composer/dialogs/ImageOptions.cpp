@@ -33,7 +33,7 @@ QString resolutionText(const QString& format, QSize size)
 
 } // namespace
 
-CImageOptions::CImageOptions(QWidget* parent) : CKavexPropertyPage(parent)
+CImageOptions::CImageOptions(QWidget* parent) : CKavexPropertyPage(kHelpContext, parent)
 {
     if (const auto t = dialogTemplate(kTemplate))
         buildFrom(*t);

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-SizeLimitPage::SizeLimitPage(const Ids& ids, QWidget* parent) : CKavexPropertyPage(parent), m_ids(ids)
+SizeLimitPage::SizeLimitPage(const Ids& ids, QWidget* parent)
+    : CKavexPropertyPage(ids.helpContext, parent), m_ids(ids)
 {
     if (const auto t = dialogTemplate(ids.dialogTemplate))
         buildFrom(*t);

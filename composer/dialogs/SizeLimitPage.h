@@ -19,6 +19,7 @@ public:
         int useMaxSize;
         int useCurrent;
         std::uint32_t badSizeText; // shown when the size cannot be read
+        unsigned helpContext;
     };
 
     int maximumKb = 0;

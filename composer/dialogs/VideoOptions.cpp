@@ -13,7 +13,7 @@
 namespace {
 
 constexpr SizeLimitPage::Ids kIds{185, CVideoOptions::kSpin, CVideoOptions::kUseMaxSize,
-                                  CVideoOptions::kUseCurrent, 126};
+                                  CVideoOptions::kUseCurrent, 126, CVideoOptions::kHelpContext};
 
 QRadioButton* radio(const QWidget& page, int id)
 {
