@@ -11,7 +11,6 @@
 #include "message/smil/SmilTypes.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QSet>
 #include <QImage>
 #include <QString>
@@ -80,6 +79,8 @@ public:
     const QString& GetTitle() const { return m_title; }
     // The path the document was opened from or saved to; empty for a new message.
     const QString& GetPathName() const { return m_pathName; }
+    // The file the message was opened from; empty for a new message.
+    const QString& GetSourcePath() const { return m_sourcePath; }
     // The header's Subject.
     QString GetSubject() const;
 
@@ -91,6 +92,7 @@ public:
     const CMMSHeader* GetStoredHeader() const { return m_storedHeader.get(); }
     // The file name of the presentation the message came from or was last written to.
     const QString& GetSmilName() const { return m_smilName; }
+    // Whether the presentation holds no media element (rebuilds the media list).
     bool HasNoMedia();
 
     // --- phone items
@@ -237,7 +239,7 @@ public:
     // Appends the header's To and Cc addresses, each joined by ";", and sets `from`.
     void GetAddressFields(QString& to, QString& cc, QString& from) const;
     // An active main view with a recipient, a message that was not received, and media.
-    bool CanSend() const;
+    bool CanSend();
     void FocusAddressView(bool press);
     QString GetViewSubject() const;
 
@@ -265,7 +267,10 @@ private:
     bool BuildPagesFromParts(const QSet<QString>& alreadyShown);
     bool CopySmilMedia(const QString& smilFolder);
     void RepairPresentation();
-    bool WritePresentation(const QString& prefix, QString& smilPath);
+    // The presentation as the message's SMIL part named `name`; none without a layout.
+    bool PresentationPart(const QString& name, std::unique_ptr<CMultipartFile>& part);
+    bool BuildMessage(const QString& mmsPath, std::unique_ptr<CMultipartFile> presentation,
+                      const QString& mediaFolder);
     std::unique_ptr<CMultipartFile> LoadPart(const QString& path) const;
     void LoadTextContent(CElement& element, const QString& path);
     std::vector<CElement*> MediaElementsBackwards();
@@ -284,7 +289,6 @@ private:
     std::shared_ptr<engines::IConverterEngine> m_converterEngine;
     bool m_enginesReady = false;
 
-    bool m_noMedia = true;
     bool m_received = false;
     bool m_modified = false;
     bool m_fromPhone = false;
@@ -305,7 +309,6 @@ private:
     PhoneItem m_phoneItem;
     // Where the parts of the opened .mms went.
     std::vector<ImportedPart> m_importedParts;
-    QHash<QString, QString> m_partFilesByContentId;
 
     // Editing (MessageEditing.cpp, MessageClipboard.cpp, MessageReply.cpp).
     struct ConverterDeleter {

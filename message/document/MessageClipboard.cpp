@@ -158,7 +158,6 @@ void CMMSController::PasteElement(ElementClipboardBlock::Contents contents)
             return;
     }
     LoadMediaContent(inserted);
-    m_noMedia = HasNoMedia();
     SetModifiedFlag(true);
     NotifyViews(nullptr, UpdateHint::Refresh, nullptr);
 }

@@ -243,7 +243,6 @@ CElement* CMMSController::AddMediaItem(std::unique_ptr<CElement> element, CEleme
     CElement* inserted = InsertMedia(std::move(element), parent, anchor);
     if (!inserted)
         return nullptr;
-    m_noMedia = HasNoMedia();
     SetModifiedFlag(true);
     UpdateSizeStatus();
     return inserted;
@@ -291,7 +290,6 @@ CElement* CMMSController::AddTextItem(CElement* page, const CElement* anchor, co
     }
     ResolveRegion(inserted);
     LoadMediaContent(inserted);
-    m_noMedia = HasNoMedia();
     // An added text is an edit like any other: it must not be lost without a question.
     SetModifiedFlag(true);
     return inserted;
@@ -324,8 +322,7 @@ bool CMMSController::EditPage(CElement* page)
     SetSelection(result, nullptr);
     if (confirmed) {
         LoadMediaContent(result);
-        m_noMedia = HasNoMedia();
-        SetModifiedFlag(true);
+            SetModifiedFlag(true);
     }
     NotifyViews(nullptr, UpdateHint::Refresh, nullptr);
     return confirmed;
@@ -368,7 +365,6 @@ int CMMSController::DeleteElement(CElement* element)
     if (page != m_selectedPage || item != m_selectedItem)
         SetSelection(page, item);
     const int result = CSmilDocument::DeleteElement(element);
-    m_noMedia = HasNoMedia();
     return result;
 }
 

@@ -8,14 +8,18 @@
 #include "message/document/FileDialogs.h"
 #include "message/document/UserInterface.h"
 #include "message/document/WaitCursor.h"
+#include "message/document/internal/FolderFiles.h"
 #include "message/media/FileErrorCause.h"
 #include "message/mms/MMSHeader.h"
+#include "message/smil/SmilXmlFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace {
 
@@ -115,10 +119,10 @@ void CMMSController::GetAddressFields(QString& to, QString& cc, QString& from) c
     from = m_header->GetFrom();
 }
 
-bool CMMSController::CanSend() const
+bool CMMSController::CanSend()
 {
     const auto fields = m_services.views ? m_services.views->activeViewFields() : std::nullopt;
-    return fields && !m_received && !(fields->to.isEmpty() && fields->cc.isEmpty()) && !m_noMedia;
+    return fields && !m_received && !(fields->to.isEmpty() && fields->cc.isEmpty()) && !HasNoMedia();
 }
 
 void CMMSController::FocusAddressView(bool press)
@@ -146,14 +150,22 @@ void CMMSController::ExportAttachments()
             names << src;
     }
     m_mediaList.clear();
-    // Always a presentation written now: one from an earlier save would not match the pages.
-    QString smilPath;
-    if (!WritePresentation(QStringLiteral("Msg"), smilPath))
-        return;
-    if (!smilPath.isEmpty())
-        names << QFileInfo(smilPath).fileName();
-
     UserInterface* ui = m_services.ui;
+    // Always a presentation written now: one from an earlier save would not match the pages.
+    if (GetCurrentLayout()) {
+        QByteArray text;
+        const NewFile smil = CSmilXmlFile(*this).Write(GetCurrentLayout(), text) == SmilFileResult::Ok
+            ? writeNewFile(TemporaryFolder(), QStringLiteral("Msg"), QStringLiteral("SMIL"), text)
+            : NewFile{{}, EIO};
+        if (!smil.ok()) {
+            if (ui)
+                ShowMessageError(*ui, smil.error, QStringLiteral("Msg.SMIL"));
+            return;
+        }
+        m_smilName = smil.name;
+        names << smil.name;
+    }
+
     if (names.isEmpty()) {
         if (ui)
             ui->messageBox(ui->text(kNothingToExport), mb::kIconStop | mb::kOk);

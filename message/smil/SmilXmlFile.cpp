@@ -78,7 +78,7 @@ SmilFileResult CSmilXmlFile::Save(const CSmilLayout* layout, const QString& path
         return SmilFileResult::MissingSavePath;
 
     QByteArray text;
-    const SmilFileResult built = smil::internal::WriteSmil(m_owner, *layout, text);
+    const SmilFileResult built = Write(layout, text);
     if (built != SmilFileResult::Ok)
         return built;
 
@@ -88,4 +88,11 @@ SmilFileResult CSmilXmlFile::Save(const CSmilLayout* layout, const QString& path
         !file.commit())
         return SmilFileResult::FileError;
     return SmilFileResult::Ok;
+}
+
+SmilFileResult CSmilXmlFile::Write(const CSmilLayout* layout, QByteArray& text)
+{
+    if (!layout)
+        return SmilFileResult::MissingArgument;
+    return smil::internal::WriteSmil(m_owner, *layout, text);
 }

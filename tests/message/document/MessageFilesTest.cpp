@@ -139,17 +139,23 @@ TEST_F(MessageFilesTest, SavedMmsPassesTsharkAndOpensAgainWithEverything)
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.GetPathName(), target);
 
+    const std::optional<QString> forSending = document.MakeTempMessage();
+    ASSERT_TRUE(forSending);
+    EXPECT_TRUE(forSending->startsWith(temp() + u"Msg"_qs));
+
     TsharkCapture tshark(m_root.path());
     if (tshark.available()) {
-        const QString pcap = tshark.capture({TsharkCapture::packetOfFile(target)});
+        const QString pcap = tshark.capture({TsharkCapture::packetOfFile(target), TsharkCapture::packetOfFile(*forSending)});
         const QStringList names{u"mmse.message_type"_qs, u"mmse.mms_version"_qs, u"mmse.to"_qs, u"mmse.cc"_qs,
             u"mmse.subject"_qs, u"wsp.parameter.start"_qs, u"wsp.header.content_location"_qs,
             u"wsp.header.content_id"_qs};
         const QStringList lines = tshark.fields(pcap, names);
-        ASSERT_EQ(lines.size(), 1);
-        EXPECT_EQ(lines[0], u"0x80|1.2|+493012345/TYPE=PLMN;anna.b-c@example.org|0171555/TYPE=PLMN|Hi there|"
-                            "<pres.smil>|photo.JPG;Text.txt;beep.wav;Text0.txt|\"pres.smil\""_qs)
+        ASSERT_EQ(lines.size(), 2);
+        const QString sent = u"0x80|1.2|+493012345/TYPE=PLMN;anna.b-c@example.org|0171555/TYPE=PLMN|Hi there|"
+                             "<pres.smil>|photo.JPG;Text.txt;beep.wav;Text0.txt|\"pres.smil\""_qs;
+        EXPECT_EQ(lines[0], sent)
             << "the SMIL part first, one part per distinct src, separators gone from phone numbers only";
+        EXPECT_EQ(lines[1], QString(sent).replace(u"pres.smil"_qs, u"Tmp.smil"_qs)) << "the message built for sending";
         const QByteArray problems = tshark.problems(pcap);
         EXPECT_TRUE(problems.isEmpty()) << problems.constData();
     }
@@ -305,6 +311,22 @@ TEST_F(MessageFilesTest, ForeignMessagesRecoverWhatTheyCarry)
     }
 }
 
+TEST_F(MessageFilesTest, SmilSourcesAreFilesBesideThePresentationOnly)
+{
+    writeFile(path(u"secret.txt"_qs), "not part of it");
+    writeFile(path(u"in/near.txt"_qs), "beside");
+    writeFile(path(u"in/s.smil"_qs),
+              "<smil><body><par dur=\"1000ms\"><text src=\"../secret.txt\" region=\"Text\"/></par>"
+              "<par dur=\"1000ms\"><text src=\"" + QFile::encodeName(path(u"secret.txt"_qs)) + "\" region=\"Text\"/>"
+              "</par><par dur=\"1000ms\"><text src=\"near.txt\" region=\"Text\"/></par></body></smil>");
+    FakeWindows windows(temp());
+    CMMSController document(windows.services());
+    ASSERT_TRUE(document.OpenMessage(path(u"in/s.smil"_qs), false));
+    EXPECT_EQ(describePages(document), u" |  | text:near.txt"_qs) << "paths that lead elsewhere are not followed";
+    EXPECT_EQ(QDir(temp()).entryList(QDir::Files), QStringList{u"near.txt"_qs});
+    EXPECT_EQ(document.GetBody()->GetAt(2)->GetChildAt(0)->GetText(), u"beside"_qs);
+}
+
 TEST_F(MessageFilesTest, OpenedMessageWithFromIsReceivedUntilASmilIsOpened)
 {
     writeFile(path(u"in/r.mms"_qs), foreignMessage({{kText, "t.txt", {}, "hi"}}, "+4917/TYPE=PLMN"));
@@ -390,6 +412,11 @@ TEST_F(MessageFilesTest, UnreadableMediaFailsTheBuildAndThePhoneIsNotWritten)
     writeFile(temp() + u"t.txt"_qs, "mended");
     EXPECT_TRUE(document.OnSaveDocument(target));
     EXPECT_EQ(windows.phoneSaves, QStringList{target});
+
+    document.OnNewDocument();
+    addPage(document, {{ElementKind::Text, u"t.txt"_qs}});
+    EXPECT_TRUE(document.OnSaveDocument(path(u"out/new.mms"_qs)));
+    EXPECT_EQ(windows.phoneSaves.size(), 1) << "a new message never replaces the phone item";
 }
 
 // A save that fails part-way leaves the previous file as it was and says why.

@@ -158,7 +158,7 @@ TEST_F(MessageReplyTest, ExportOffersEachFileOnceWithAFreshPresentation)
     const QStringList names = m_editing.offered[0];
     ASSERT_EQ(names.size(), 3) << names.join(u',').toStdString();
     EXPECT_EQ(names.mid(0, 2), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
-    EXPECT_TRUE(names[2].endsWith(u".smil"));
+    EXPECT_TRUE(names[2].startsWith(u"Msg") && names[2].endsWith(u".SMIL")) << names[2].toStdString();
     EXPECT_EQ(windows.folderTitles, QStringList{QStringLiteral("61294")});
     EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("b.jpg")})
         << "only the chosen names that were offered";
