@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/config/Configuration.h"
 #include "installer/config/InstallerObjects.h"
+#include "installer/config/TextFormat.h"
 #include "installer/config/TextReader.h"
 #include "installer/windows/AlertDlg.h"
+#include "installer/windows/ComboBox.h"
 #include "installer/windows/LangDlg.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
@@ -13,10 +15,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QTimer>
+#include <QMouseEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -66,25 +68,80 @@ void pressKey(QWidget* target, int key)
     QApplication::sendEvent(target, &press);
 }
 
+// Calls `act` on a dialog of the class once the dialog's loop runs: the show queues it.
+class WhenShown : public QObject {
+public:
+    WhenShown(const QString& className, std::function<void(QWidget*)> act)
+        : m_className(className)
+        , m_act(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->objectName() == m_className && !m_done) {
+            m_done = true;
+            QMetaObject::invokeMethod(this, [this, dialog = QPointer<QWidget>(dialog)] { run(dialog); },
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void run(QWidget* dialog)
+    {
+        if (!dialog)
+            return;
+        m_act(dialog);
+        // A dialog that `act` left open ends behind everything `act` queued, whatever the time.
+        if (openDialog(m_className) == dialog)
+            PostWindowMessage(dialog, wm::Command, 9999);
+    }
+
+    QString m_className;
+    std::function<void(QWidget*)> m_act;
+    bool m_done = false;
+};
+
 // Runs `open` (which enters a modal loop) and, once the dialog shows, `act` on it. A dialog
-// that `act` fails to end is ended with command 9999 after three seconds.
+// that `act` does not end is ended with command 9999.
 int whileOpen(const QString& className, const std::function<int()>& open, const std::function<void(QWidget*)>& act)
 {
-    QTimer action;
-    action.setSingleShot(true);
-    QObject::connect(&action, &QTimer::timeout, [&] {
-        if (QWidget* dialog = openDialog(className))
-            act(dialog);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (QWidget* dialog = openDialog(className))
-            SendWindowMessage(dialog, wm::Command, 9999);
-    });
-    action.start(0);
-    guard.start(3000);
+    WhenShown watcher(className, act);
     return open();
+}
+
+// The owner-drawn combo box of a language dialog.
+KComboBox* comboOf(QWidget* dialog)
+{
+    QWidget* window = dialog->findChild<QWidget*>(QStringLiteral("KComboBoxClass"));
+    return dynamic_cast<KComboBox*>(FindWindowObject(window));
+}
+
+void click(QWidget* target, QPoint at)
+{
+    const QPoint global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Opens the combo box's list with a click and clicks the row; the reports the list queued
+// reach the dialog before this returns.
+void pickLanguage(QWidget* dialog, int row)
+{
+    KComboBox* combo = comboOf(dialog);
+    ASSERT_NE(combo, nullptr);
+    click(combo->GetHandle(), QPoint(20, 10));
+    KListBox& list = combo->List();
+    ASSERT_TRUE(list.GetHandle() && list.GetHandle()->isVisible()) << "the click did not open the list";
+    list.EnsureVisible(row);
+    click(list.GetHandle(), QPoint(20, 3 + (row - list.TopRow()) * KListBox::kRowHeight + 7));
+    QCoreApplication::sendPostedEvents();
 }
 
 const QString kAlertClass = QStringLiteral("KAlertDlgClass");
@@ -347,10 +404,14 @@ TEST_F(LanguageDialog, ListsTheConfiguredLanguagesInOrder)
     QStringList items;
     std::vector<std::uint32_t> data;
     choose(dialog, [&](QWidget* window) {
-        auto* combo = window->findChild<QComboBox*>();
-        for (int i = 0; combo && i < combo->count(); ++i) {
-            items << combo->itemText(i);
-            data.push_back(combo->itemData(i).value<std::uint32_t>());
+        KComboBox* combo = comboOf(window);
+        for (int i = 0; combo && i < combo->List().Count(); ++i) {
+            QString text;
+            int lcid = 0;
+            combo->List().SelectItem(i);
+            combo->GetSelection(&text, &lcid);
+            items << text;
+            data.push_back(static_cast<std::uint32_t>(lcid));
         }
         pressKey(window, Qt::Key_Escape);
     });
@@ -383,11 +444,8 @@ TEST_F(LanguageDialog, ReturnsTheChoice)
         SCOPED_TRACE(row.name);
         CLangDlg dialog(m_configuration.get(), row.current, false);
         const int result = choose(dialog, [&](QWidget* window) {
-            auto* combo = window->findChild<QComboBox*>();
-            if (row.pick >= 0 && combo) {
-                combo->setCurrentIndex(row.pick);
-                emit combo->activated(row.pick);
-            }
+            if (row.pick >= 0)
+                pickLanguage(window, row.pick);
             row.end(window);
         });
         QString name;
@@ -414,7 +472,7 @@ TEST_F(LanguageDialog, LayoutAndScreenshots)
     QSize size;
     int buttonHeight = 0;
     choose(dialog, [&](QWidget* window) {
-        comboAt = window->findChild<QComboBox*>()->geometry();
+        comboAt = comboOf(window)->GetHandle()->geometry();
         size = window->size();
         buttonHeight = buttonWithId(window, 1)->height();
         window->grab().toImage().save(testsupport::outputPath(QStringLiteral("installer/windows/language-dialog.png")));
@@ -424,10 +482,14 @@ TEST_F(LanguageDialog, LayoutAndScreenshots)
     EXPECT_EQ(size, QSize(368, 51 + lineHeight + 160));
     EXPECT_EQ(comboAt, QRect(72, size.height() - buttonHeight - 86, 224, 22));
 
+    // Right to left in Hebrew, as start-up shows it after the Hebrew language file is loaded.
+    ASSERT_EQ(m_skin.resources().LoadLanguage(LanguageFileName(QStringLiteral("heb"))), ResourceResult::Ok);
     g_bLayoutRTL = true;
     CLangDlg mirrored(m_configuration.get(), 1037, false);
-    choose(mirrored, [&](QWidget* window) {
-        comboAt = window->findChild<QComboBox*>()->geometry();
+    const QString prompt = FormatText(LanguageText(20165), {QStringLiteral("Zintro")});
+    whileOpen(kLangClass, [&] { return mirrored.DoModal(&m_owner, prompt, QStringLiteral("Zintro")); },
+              [&](QWidget* window) {
+        comboAt = comboOf(window)->GetHandle()->geometry();
         window->grab().toImage().save(
             testsupport::outputPath(QStringLiteral("installer/windows/language-dialog-rtl.png")));
         pressKey(window, Qt::Key_Escape);
