@@ -276,8 +276,9 @@ QRect CInstallerPage::paintHeading(QPainter& painter, const QString& heading, co
                                              Qt::TextWordWrap, heading);
     drawText(painter, measured, Qt::TextWordWrap, heading);
     painter.setFont(m_bodyFont);
-    const QRect band(QPoint(kTextLeft, measured.bottom() + 1 + 17),
-                     QPoint(right, measured.bottom() + 17 + bodyHeight));
+    // Never lower than one line, or the descenders of a one-line band are cut off.
+    const int height = std::max(bodyHeight, QFontMetrics(m_bodyFont).height());
+    const QRect band(QPoint(kTextLeft, measured.bottom() + 1 + 17), QPoint(right, measured.bottom() + 17 + height));
     painter.save();
     painter.setClipRect(physical(band));
     drawText(painter, band, Qt::TextWordWrap, body);

@@ -8,6 +8,7 @@
 #include "installer/pages/StepBar.h"
 #include "installer/windows/Progressbar.h"
 #include "installer/windows/SkinButton.h"
+#include "installer/windows/WindowMessage.h"
 #include "platform/msi/PackageEngine.h"
 #include "platform/registry/Registry.h"
 #include "tests/installer/controller/ControllerFixture.h"
@@ -183,6 +184,9 @@ TEST(InstallFlow, PageFlowBackCancelAndClosing)
     EXPECT_EQ(controller.GetCurrentPageIndex(), 0) << "Cancel shows the interruption page";
     EXPECT_TRUE(controller.GetPage(0)->IsShown());
     EXPECT_FALSE(controller.GetPage(2)->IsShown());
+    const QString folder = QStringLiteral(ZINTRO_TEST_OUTPUT_DIR) + QStringLiteral("/installer/controller");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(controller.GetPage(0)->GetHandle()->grab().save(folder + QStringLiteral("/interruption-stand-in.png")));
 
     controller.RestartOperation();
     EXPECT_EQ(controller.GetCurrentPageIndex(), 1);
@@ -356,4 +360,42 @@ TEST(InstallFlow, AutostartRunsAfterTheInstallOrWaitsInRunOnceForTheRestart)
         }
         EXPECT_EQ(fixture.reboots, 0) << "the restart was declined";
     }
+}
+
+TEST(InstallFlow, MaintenancePageOffersRepairAndUninstall)
+{
+    ControllerFixture fixture;
+    ASSERT_TRUE(fixture.writePayload({{QStringLiteral("A")}}));
+    ASSERT_TRUE(fixture.run({kSilent, target(fixture)}));
+    ASSERT_TRUE(isInstalled(QStringLiteral("A")));
+
+    CMainWindow& controller = fixture.create({QStringLiteral("/SILENT=R")});
+    controller.Initialize();
+    CInstallerPage* page = controller.GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPageName(), QStringLiteral("MaintenancePage"));
+    EXPECT_EQ(controller.GetPageCount(), 4);
+    EXPECT_TRUE(page->GetHandle()->isVisible());
+    EXPECT_TRUE(page->GetButton(kNextButton)->GetHandle()->isHidden()) << "no Next in maintenance";
+    const QString folder = QStringLiteral(ZINTRO_TEST_OUTPUT_DIR) + QStringLiteral("/installer/controller");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(page->GetHandle()->grab().save(folder + QStringLiteral("/maintenance-stand-in.png")));
+
+    SendWindowMessage(page->GetHandle(), wm::Command, MakeWParam(111, kButtonClicked));
+    ASSERT_TRUE(fixture.spinUntil([&] { return fixture.closed; }));
+    EXPECT_EQ(fixture.exitCode, 0);
+    EXPECT_FALSE(isInstalled(QStringLiteral("A")));
+    EXPECT_FALSE(QFile::exists(fixture.target() + QStringLiteral("/A.txt")));
+}
+
+TEST(InstallFlow, OneLanguageNeedsNoLanguageDialog)
+{
+    ControllerFixture fixture;
+    ASSERT_TRUE(fixture.writePayload({{QStringLiteral("A")}}));
+    // G shows the language dialog; with one language there is nothing to choose, and a dialog
+    // would keep the silent run from ending.
+    ASSERT_TRUE(fixture.run({QStringLiteral("/SILENT=G"), target(fixture)}));
+    EXPECT_EQ(fixture.exitCode, 0);
+    EXPECT_EQ(fixture.controller()->GetUiLanguage(), 1033u);
+    EXPECT_TRUE(isInstalled(QStringLiteral("A")));
 }
