@@ -9,6 +9,7 @@
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
 #include "tests/installer/config/Utf16Text.h"
+#include "tests/installer/windows/DialogDriver.h"
 #include "tests/installer/windows/ShippedSkin.h"
 #include "tests/support/TestPaths.h"
 
@@ -18,7 +19,6 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,6 @@
 #include <vector>
 
 namespace {
-
-QWidget* openDialog(const QString& className)
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == className && window->isVisible())
-            return window;
-    return nullptr;
-}
 
 // Answer buttons of a dialog (Close left out), left to right as the user sees them.
 std::vector<QAbstractButton*> answerButtons(QWidget* dialog)
@@ -68,66 +60,11 @@ void pressKey(QWidget* target, int key)
     QApplication::sendEvent(target, &press);
 }
 
-// Calls `act` on a dialog of the class once the dialog's loop runs: the show queues it.
-class WhenShown : public QObject {
-public:
-    WhenShown(const QString& className, std::function<void(QWidget*)> act)
-        : m_className(className)
-        , m_act(std::move(act))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && dialog && dialog->objectName() == m_className && !m_done) {
-            m_done = true;
-            QMetaObject::invokeMethod(this, [this, dialog = QPointer<QWidget>(dialog)] { run(dialog); },
-                                      Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void run(QWidget* dialog)
-    {
-        if (!dialog)
-            return;
-        m_act(dialog);
-        // A dialog that `act` left open ends behind everything `act` queued, whatever the time.
-        if (openDialog(m_className) == dialog)
-            PostWindowMessage(dialog, wm::Command, 9999);
-    }
-
-    QString m_className;
-    std::function<void(QWidget*)> m_act;
-    bool m_done = false;
-};
-
-// Runs `open` (which enters a modal loop) and, once the dialog shows, `act` on it. A dialog
-// that `act` does not end is ended with command 9999.
-int whileOpen(const QString& className, const std::function<int()>& open, const std::function<void(QWidget*)>& act)
-{
-    WhenShown watcher(className, act);
-    return open();
-}
-
 // The owner-drawn combo box of a language dialog.
 KComboBox* comboOf(QWidget* dialog)
 {
     QWidget* window = dialog->findChild<QWidget*>(QStringLiteral("KComboBoxClass"));
     return dynamic_cast<KComboBox*>(FindWindowObject(window));
-}
-
-void click(QWidget* target, QPoint at)
-{
-    const QPoint global = target->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
 }
 
 // Opens the combo box's list with a click and clicks the row; the reports the list queued
@@ -136,11 +73,11 @@ void pickLanguage(QWidget* dialog, int row)
 {
     KComboBox* combo = comboOf(dialog);
     ASSERT_NE(combo, nullptr);
-    click(combo->GetHandle(), QPoint(20, 10));
+    windowstest::Click(combo->GetHandle(), QPoint(20, 10));
     KListBox& list = combo->List();
     ASSERT_TRUE(list.GetHandle() && list.GetHandle()->isVisible()) << "the click did not open the list";
     list.EnsureVisible(row);
-    click(list.GetHandle(), QPoint(20, 3 + (row - list.TopRow()) * KListBox::kRowHeight + 7));
+    windowstest::Click(list.GetHandle(), QPoint(20, 3 + (row - list.TopRow()) * KListBox::kRowHeight + 7));
     QCoreApplication::sendPostedEvents();
 }
 
@@ -160,7 +97,7 @@ protected:
 
     int alert(int type, const std::function<void(QWidget*)>& act, const QString& text = QStringLiteral("Continue?"))
     {
-        return whileOpen(kAlertClass, [&] { return m_alert.DoModal(&m_owner, text, QStringLiteral("Zintro"), type); },
+        return windowstest::WhileOpen(kAlertClass, [&] { return m_alert.DoModal(&m_owner, text, QStringLiteral("Zintro"), type); },
                          act);
     }
 
@@ -230,7 +167,7 @@ TEST_F(AlertDialogs, KeysAndCloseEndTheDialog)
     const int result = alert(0, [&](QWidget* dialog) {
         QCloseEvent close;
         QApplication::sendEvent(dialog, &close);
-        stayedOpen = !close.isAccepted() && openDialog(kAlertClass) == dialog;
+        stayedOpen = !close.isAccepted() && windowstest::OpenWindow(kAlertClass) == dialog;
         answerButtons(dialog).front()->click();
     });
     EXPECT_TRUE(stayedOpen) << "the window system closed the alert";
@@ -249,7 +186,7 @@ TEST_F(AlertDialogs, DisablesOnlyItsParentWhileOpen)
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(dialogEnabled);
     EXPECT_TRUE(m_owner.isEnabled()) << "the parent stayed disabled after the alert";
-    EXPECT_EQ(openDialog(kAlertClass), nullptr) << "the alert window outlived DoModal";
+    EXPECT_EQ(windowstest::OpenWindow(kAlertClass), nullptr) << "the alert window outlived DoModal";
 }
 
 TEST_F(AlertDialogs, SizeFollowsTheTextAndCentresOverTheParent)
@@ -369,7 +306,7 @@ TEST(AlertDialogWithoutResources, StillRunsAndAnswers)
 {
     SetResources(nullptr);
     CAlertDlg alert;
-    const int result = whileOpen(
+    const int result = windowstest::WhileOpen(
         kAlertClass, [&] { return alert.DoModal(nullptr, QStringLiteral("No skin"), QStringLiteral("T"), 1); },
         [](QWidget* dialog) { answerButtons(dialog).front()->click(); });
     EXPECT_EQ(result, 6);
@@ -389,7 +326,7 @@ class LanguageDialog : public AlertDialogs {
 protected:
     int choose(CLangDlg& dialog, const std::function<void(QWidget*)>& act)
     {
-        return whileOpen(
+        return windowstest::WhileOpen(
             kLangClass,
             [&] { return dialog.DoModal(&m_owner, QStringLiteral("Select the language:"), QStringLiteral("Zintro")); },
             act);
@@ -487,7 +424,7 @@ TEST_F(LanguageDialog, LayoutAndScreenshots)
     g_bLayoutRTL = true;
     CLangDlg mirrored(m_configuration.get(), 1037, false);
     const QString prompt = FormatText(LanguageText(20165), {QStringLiteral("Zintro")});
-    whileOpen(kLangClass, [&] { return mirrored.DoModal(&m_owner, prompt, QStringLiteral("Zintro")); },
+    windowstest::WhileOpen(kLangClass, [&] { return mirrored.DoModal(&m_owner, prompt, QStringLiteral("Zintro")); },
               [&](QWidget* window) {
         comboAt = comboOf(window)->GetHandle()->geometry();
         window->grab().toImage().save(
