@@ -123,7 +123,7 @@ void CTeaserControl::Paint(QPainter& painter)
         painter.setPen(teaser.fontColour);
     }
     painter.setFont(m_font);
-    const int side = g_bLayoutRTL ? Qt::AlignRight : Qt::AlignLeft;
+    const int side = Qt::AlignAbsolute | (g_bLayoutRTL ? Qt::AlignRight : Qt::AlignLeft);
     painter.drawText(onPage(kTextRect), Qt::TextWordWrap | side,
                      teaser.textId > 0 ? LanguageText(static_cast<std::uint32_t>(teaser.textId)) : QString());
 }

@@ -241,7 +241,8 @@ Painter mainBackground()
         p.drawRect(r);
         fillVertical(p, QRectF(0, 0, r.width(), 70), kBlue, kBlue.darker(130));
         p.setBrush(kGrey);
-        p.drawRect(QRectF(0, r.height() - 70, r.width(), 1));
+        // Above the button row, below the lowest controls of the pages (the licence choices).
+        p.drawRect(QRectF(0, r.height() - 62, r.width(), 1));
     };
 }
 

@@ -7,6 +7,7 @@
 #include "installer/pages/MaintenancePage.h"
 #include "installer/pages/PageController.h"
 #include "installer/pages/StartPage.h"
+#include "installer/pages/StepBar.h"
 #include "installer/pages/WelcomePage.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
@@ -420,6 +421,12 @@ TEST_F(WizardPages, Screenshots)
         {"interruption-uninstall", [] { return std::make_unique<CInterruptionPage>(); }, kModeMaintenance,
          kModeUninstall},
     };
+    // The controller's step bar: step 2 of the install's five.
+    CStepBar stepBar(&m_skin.resources());
+    stepBar.SetStepCount(5);
+    stepBar.StepForward();
+    stepBar.StepForward();
+    g_pStepBar = &stepBar;
     for (const bool rtl : {false, true}) {
         g_bLayoutRTL = rtl;
         ASSERT_EQ(m_skin.resources().LoadLanguage(LanguageFileName(rtl ? QStringLiteral("heb") : QStringLiteral("eng-us"))),
@@ -438,6 +445,7 @@ TEST_F(WizardPages, Screenshots)
             page->Hide();
         }
     }
+    g_pStepBar = nullptr;
 }
 
 } // namespace
