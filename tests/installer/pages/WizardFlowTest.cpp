@@ -73,6 +73,24 @@ protected:
         windowstest::Click(button, button->rect().center());
     }
 
+    // Starts the wizard and passes the welcome page and the licence (accepted); the start page.
+    CStartPage* throughWelcomeAndLicence()
+    {
+        WelcomePage* welcome = start<WelcomePage>();
+        EXPECT_NE(welcome, nullptr) << "the welcome page did not show";
+        if (!welcome)
+            return nullptr;
+        click(*welcome, kNextButton);
+        LicencePage* licence = waitFor<LicencePage>();
+        EXPECT_NE(licence, nullptr);
+        if (!licence)
+            return nullptr;
+        EXPECT_FALSE(control(*licence, kNextButton)->isEnabled()) << "Next before the licence was accepted";
+        click(*licence, LicencePage::kAcceptButton);
+        click(*licence, kNextButton);
+        return waitFor<CStartPage>();
+    }
+
     bool closed() { return m_fixture.spinUntil([&] { return m_fixture.closed; }); }
 
     bool isInstalled(const QString& stem) const
@@ -89,17 +107,7 @@ protected:
 
 TEST_F(WizardFlow, InstallThenUninstallThroughEveryPage)
 {
-    WelcomePage* welcome = start<WelcomePage>();
-    ASSERT_NE(welcome, nullptr) << "the welcome page did not show";
-    click(*welcome, kNextButton);
-
-    LicencePage* licence = waitFor<LicencePage>();
-    ASSERT_NE(licence, nullptr);
-    EXPECT_FALSE(control(*licence, kNextButton)->isEnabled()) << "Next before the licence was accepted";
-    click(*licence, LicencePage::kAcceptButton);
-    click(*licence, kNextButton);
-
-    CStartPage* startPage = waitFor<CStartPage>();
+    CStartPage* startPage = throughWelcomeAndLicence();
     ASSERT_NE(startPage, nullptr);
     auto* folder = startPage->GetHandle()->findChild<QLineEdit*>();
     ASSERT_NE(folder, nullptr);
@@ -133,14 +141,7 @@ TEST_F(WizardFlow, InstallThenUninstallThroughEveryPage)
 
 TEST_F(WizardFlow, CancelOnStartEndsOnInterruptionWithNothingInstalled)
 {
-    WelcomePage* welcome = start<WelcomePage>();
-    ASSERT_NE(welcome, nullptr);
-    click(*welcome, kNextButton);
-    LicencePage* licence = waitFor<LicencePage>();
-    ASSERT_NE(licence, nullptr);
-    click(*licence, LicencePage::kAcceptButton);
-    click(*licence, kNextButton);
-    CStartPage* startPage = waitFor<CStartPage>();
+    CStartPage* startPage = throughWelcomeAndLicence();
     ASSERT_NE(startPage, nullptr);
     startPage->GetHandle()->findChild<QLineEdit*>()->setText(m_target);
 
