@@ -21,3 +21,21 @@ dialog 310 0 0 280 112 "Warning"
   control 313 BUTTON "" 100 88 84 16
   control 2 BUTTON "" 206 88 64 16
 end
+
+# The main window's keys
+accelerators 128
+  key "Ctrl+C" 57634
+  key "Ctrl+Ins" 57634
+  key "Ctrl+X" 57635
+  key "Ctrl+V" 57637
+  key "Shift+Ins" 57637
+  key "Ctrl+N" 57600
+  key "Ctrl+O" 57601
+  key "Ctrl+S" 57603
+  key "Shift+Del" 32789
+  key "F5" 32771
+  key "F6" 57680
+  key "Shift+F6" 57681
+  key "Ctrl+Z" 57643
+  key "Alt+Backspace" 57643
+end

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "message/document/DocumentServices.h"
+#include "message/document/DocumentViews.h"
+#include "message/document/PhoneFolderLink.h"
+#include "message/media/EngineMediaInfoProvider.h"
+#include "message/media/ModuleHelper.h"
+#include "message/smil/SmilDocument.h"
+#include "message/smil/SmilTypes.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CElement;
+class CMMSHeader;
+class CMultipartFile;
+class CSmilLayout;
+
+namespace engines {
+class IConverterEngine;
+}
+
+// The message being composed: its presentation (the SMIL model it derives from), its MMS header
+// and its media files, which all lie in the per-run temporary folder under plain file names. It
+// opens messages from .mms, .smi and .smil files and phone items, saves them as SMIL or builds
+// them into .mms files, keeps the modified state and the title, and tells the views what changed.
+// It reaches the user and the windows only through its services. UI thread only.
+//
+// Results are true on success. Failures are shown to the user here, with the texts of the error
+// reporting, and never reach the caller in another form.
+class CMMSController : public CSmilDocument {
+public:
+    // The content class that stands for "none": the unrestricted limits.
+    static constexpr std::int32_t kNoContentClass = 65535;
+
+    // Creates the media engines (see IsEnginesReady) and an empty header. Call OnNewDocument
+    // before use.
+    explicit CMMSController(DocumentServices services);
+    ~CMMSController() override;
+    CMMSController(const CMMSController&) = delete;
+    CMMSController& operator=(const CMMSController&) = delete;
+
+    // --- lifecycle and state
+
+    // False when an engine could not be created; the application then refuses to start.
+    bool IsEnginesReady() const { return m_enginesReady; }
+
+    // Starts a new, empty message with the default content class; no page and no layout yet.
+    bool OnNewDocument();
+    // The one way a message is loaded: a .mms file, a .smi or .smil file, or any other file as
+    // an empty message. `fromPhone` keeps the phone item set with SetPhoneItem; false forgets
+    // it. A failure is shown and leaves a new message behind.
+    bool OpenMessage(const QString& path, bool fromPhone);
+    // The framework's open (recent-file list): OpenMessage(path, false).
+    bool OnOpenDocument(const QString& path);
+    // Saves to `path`: .smi and .smil (any case) as SMIL with the media beside it, anything else
+    // as .mms (".mms" appended when the path ends otherwise). A message from a phone is then
+    // written back to the phone. On failure path, title and modified state stay.
+    bool OnSaveDocument(const QString& path);
+    // Asks whether to save a modified message. False: cancel the action that asked.
+    bool SaveModified();
+    // The modified flag, or the views' header differs from the header as stored.
+    bool IsModified() const;
+    void SetModifiedFlag(bool modified) { m_modified = modified; }
+    // The frame caption and the title bar: `title` unless it is empty or the subject prompt,
+    // else the path's file name, else the default title.
+    void SetTitle(const QString& title);
+    const QString& GetTitle() const { return m_title; }
+    // The path the document was opened from or saved to; empty for a new message.
+    const QString& GetPathName() const { return m_pathName; }
+    // The header's Subject.
+    QString GetSubject() const;
+
+    // Whether the message was opened from a .mms that has a From address.
+    bool IsReceived() const { return m_received; }
+    // The current header; replaced on opening a .mms and after every build.
+    const CMMSHeader& GetHeader() const { return *m_header; }
+    // The header as last opened or saved as .mms; null for a new message.
+    const CMMSHeader* GetStoredHeader() const { return m_storedHeader.get(); }
+    // The file name of the presentation the message came from or was last written to.
+    const QString& GetSmilName() const { return m_smilName; }
+    bool HasNoMedia();
+
+    // --- phone items
+
+    // The phone link sets the item before OpenMessage(copy, true).
+    void SetPhoneItem(const PhoneItem& item) { m_phoneItem = item; }
+    const PhoneItem& GetPhoneItem() const { return m_phoneItem; }
+    bool IsFromPhone() const { return m_fromPhone; }
+    // The phone named on the command line; emptied by a new message.
+    void SetTargetDevice(const QString& id) { m_targetPhone = id; }
+    const QString& GetTargetDevice() const { return m_targetPhone; }
+    bool IsPhoneFolderWithoutDevice(const QString& path) const;
+
+    // --- files and building
+
+    bool SaveSmil(const QString& path);
+    bool LoadSmil(const QString& path);
+    // Writes the message to `mmsPath`: the SMIL file (when `smilPath` is not empty) as first
+    // part, then one part per distinct src of the media, read from `mediaFolder`. An unreadable
+    // media file fails the build. The old file stays as it was on any failure.
+    bool BuildMMS(const QString& mmsPath, const QString& smilPath, const QString& mediaFolder);
+    // Fills `header` for sending: m-send-req, version 1.2, Start "<smilName>", a transaction id,
+    // and the recipients and subject of the active main view.
+    void BuildHeader(CMMSHeader& header, const QByteArray& smilName) const;
+    // Builds the message into a new temporary .mms file for preview or sending; its path.
+    std::optional<QString> MakeTempMessage();
+    // Whether the views' recipients or subject differ from the header as stored.
+    bool IsHeaderChanged() const;
+
+    // --- media of the model
+
+    // Reads text, thumbnails and sizes of the media under `element` (every page for null) from
+    // the temporary folder.
+    void LoadMediaContent(CElement* element);
+    // The media list: every media element under `subtree` (every page for null), in tree order.
+    void CollectMediaElements(const CElement* subtree);
+    void RemoveMediaBySource(const QString& src);
+    // Appends to `path` the name of the first part of the source .mms whose content id is
+    // `contentId`; false when there is none.
+    bool FindPartNameByContentId(QString& path, const QString& contentId) const;
+    // The video placeholder picture on `colour` (kColorNotSet: the root-layout's background, or
+    // white); null without the skin bitmap.
+    QImage MakeVideoThumbnail(ColorRef colour);
+    CModuleHelper& GetEngineClient(int number) { return m_engineClients.at(number - 1); }
+
+    static bool IsMediaKind(ElementKind kind);
+    // `text` with each tab replaced by `n` spaces (none for n <= 0).
+    static QString ExpandTabs(const QString& text, int n);
+    // Bytes of the file, -1 when it cannot be opened.
+    static qint64 GetFileSizeByPath(const QString& path);
+    // Appends the cached lists ("*.ext;" patterns) to each string given; null ones are skipped.
+    static void GetSupportedExtensions(QString* video, QString* audio, QString* passThroughAudio,
+                                       QString* image);
+    // The fixed per-page and page-count limits of the composer in the process's profile.
+    static void InitCapabilityDefaults();
+
+    // --- views
+
+    // Updates the views, posts UM_DOC_CHANGED and refreshes the size in the status pane.
+    void NotifyViews(const QObject* sender, UpdateHint hint, CElement* object);
+
+    // --- page layouts, content class and size
+
+    // Bytes the message will take: header text, presentation and each distinct media file once.
+    std::uint64_t EstimateMessageSize();
+    void UpdateSizeStatus();
+    // The content class's maximum size minus the estimate; 0 when that is not below it.
+    std::uint64_t GetRemainingBytes();
+    // The smallest content class the message fits; kNoContentClass when none.
+    std::int32_t RecomputeContentClass();
+    // The message-class dialog; true when a class was chosen.
+    bool ChooseMessageClass();
+    // Sets the page layout: the profile's default template or the user's choice. True when set.
+    bool ChooseLayout(bool notify);
+    // The layout command: always asks.
+    void OnChooseLayout();
+    // A new layout with the regions "Text" and "Image" for `templateIndex`; null on failure.
+    CSmilLayout* CreateDefaultLayout(int templateIndex);
+    // Sets the regions and root-layout of `layout` by the template (3 for any number outside 0
+    // to 3) and makes it current; false (no change) when the layout lacks its root-layout or a
+    // region.
+    bool ApplyLayoutTemplate(int templateIndex, CSmilLayout& layout);
+    // Text over the whole screen, for the text class; false (no change) when the layout lacks
+    // its root-layout or a region.
+    bool ApplyTextOnlyLayout(CSmilLayout& layout);
+
+private:
+    // A body part of the opened .mms and the file it went to in the temporary folder.
+    struct ImportedPart {
+        QString name;
+        QString contentId;
+        std::int32_t contentTypeCode = 0;
+        QByteArray mimeType;
+        QString storedName;
+    };
+
+    bool CreateEngines();
+    void FillExtensionLists();
+    bool ImportMMS(const QString& path, QString& smilPath);
+    const ImportedPart* FindImportedPart(const QString& src) const;
+    bool ResolveImportedSources();
+    bool BuildPagesFromParts(const QSet<QString>& alreadyShown);
+    bool CopySmilMedia(const QString& smilFolder);
+    void RepairPresentation();
+    bool WritePresentation(const QString& prefix, QString& smilPath);
+    std::unique_ptr<CMultipartFile> LoadPart(const QString& path) const;
+    void LoadTextContent(CElement& element, const QString& path);
+    std::vector<CElement*> MediaElementsBackwards();
+    void SetPathName(const QString& path);
+    void ApplyContentClass(std::int32_t contentClass);
+    bool SetLayoutTemplate(int templateIndex);
+    void ReapplyCurrentLayout();
+    QString TemporaryFolder() const;
+    QString UniqueTempPath(const QString& prefix, const QString& extension) const;
+    static std::uint32_t clampedSize(qint64 bytes);
+
+    DocumentServices m_services;
+    std::array<CModuleHelper, 4> m_engineClients;
+    EngineMediaInfoProvider m_audioVideoInfo{m_engineClients[0]};
+    EngineMediaInfoProvider m_midiInfo{m_engineClients[3]};
+    std::shared_ptr<engines::IConverterEngine> m_converterEngine;
+    bool m_enginesReady = false;
+
+    bool m_noMedia = true;
+    bool m_received = false;
+    bool m_modified = false;
+    bool m_fromPhone = false;
+    // Scratch list of media elements, rebuilt from the tree by every operation that uses it.
+    std::vector<CElement*> m_mediaList;
+    CElement* m_selectedPage = nullptr;
+    CElement* m_selectedItem = nullptr;
+
+    std::unique_ptr<CMMSHeader> m_header;
+    std::unique_ptr<CMMSHeader> m_storedHeader;
+    std::optional<QImage> m_videoThumbnailBitmap;
+
+    QString m_smilName;
+    QString m_targetPhone;
+    QString m_sourcePath;
+    QString m_pathName;
+    QString m_title;
+    PhoneItem m_phoneItem;
+    // Where the parts of the opened .mms went.
+    std::vector<ImportedPart> m_importedParts;
+    QHash<QString, QString> m_partFilesByContentId;
+};
