@@ -15,7 +15,8 @@ class QWidget;
 // property holds its id.
 //   BUTTON: push button, or check box, radio button or group box by the low style nibble
 //   STATIC: label; EDIT: line edit, or multi-line edit with style 0x4; LISTBOX, COMBOBOX,
-//   msctls_progress32: list, combo box, progress bar; any other class: an empty placeholder.
+//   msctls_progress32: list, combo box, progress bar; SysListView32: list, in large icons
+//   unless its view style is report; any other class: an empty placeholder.
 class DialogBuilder {
 public:
     // Pixel rectangle of a dialog-unit rectangle in `font` (x by a quarter of the average

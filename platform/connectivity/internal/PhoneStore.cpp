@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/connectivity/internal/PhoneStore.h"
 
+#include "platform/connectivity/PhoneRoot.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace phonestore {
 
 QString rootFolder()
 {
-    const QString root = qEnvironmentVariable("ZINTRO_PHONE_ROOT");
-    if (!root.isEmpty())
-        return root;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/zintro/phones");
+    return phoneRootFolder();
 }
 
 std::optional<QString> phoneFolder(const QString& deviceId)
