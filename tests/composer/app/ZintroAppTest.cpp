@@ -49,6 +49,13 @@ public:
         calls << QStringLiteral("associate:%1").arg(force);
     }
     void removeRegistration() override { calls << QStringLiteral("remove"); }
+    bool isFileAssociated() const override { return false; }
+    int changeFileAssociation(bool associate) override
+    {
+        calls << QStringLiteral("change:%1").arg(associate);
+        return 0;
+    }
+    void notifyShell() override { calls << QStringLiteral("notify"); }
     QStringList calls;
 };
 
@@ -349,8 +356,9 @@ TEST_F(ZintroAppTest, StartupEndsWithTheMainWindowOrTheEngineMessage)
         EXPECT_EQ(calls, c.calls);
         const bool engineMessage = !boxes.empty() && boxes[0].text.startsWith(QStringLiteral("Some of the media"));
         EXPECT_EQ(engineMessage, c.opens && !c.engines);
-        if (c.starts)
+        if (c.starts) {
             EXPECT_TRUE(app.mainWindow()->isVisible());
+        }
         app.ExitInstance();
     }
 }
