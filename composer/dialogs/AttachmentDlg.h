@@ -18,10 +18,10 @@ public:
     const QStringList& results() const { return m_results; }
 
     QListWidget* list() const;
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void accept() override;
 
 private:
     QStringList m_names;

@@ -45,6 +45,10 @@ CLayoutSelectorDlg::CLayoutSelectorDlg(const DialogContext& context, QWidget* pa
         check->setChecked(profile && profile->getInt(kSection, kUseDefaultEntry, 0) != 0);
     if (QListWidget* layouts = list()) {
         layouts->setIconSize(QSize(kImageWidth, kImageWidth));
+        // Room for a name of a few words under each picture, all four in one row.
+        const int inner = layouts->width() - 2 * layouts->frameWidth() - 2;
+        layouts->setWrapping(false);
+        layouts->setGridSize(QSize(inner / kLayoutCount - 2, kImageWidth + 4 * fontMetrics().lineSpacing()));
         layouts->setSelectionMode(QAbstractItemView::SingleSelection);
         for (const Item& entry : kItems) {
             const auto image = std::size_t(context.rightToLeft ? entry.mirroredImage : entry.image);
