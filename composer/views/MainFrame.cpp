@@ -224,8 +224,6 @@ void CMainFrame::CreateMenu()
     const QList<QAction*> popups = menuBar()->actions();
     if (!popups.isEmpty())
         m_fileMenu = popups.front()->menu();
-    if (popups.size() > 1)
-        m_editMenu = popups[1]->menu();
     UpdateRecentFileMenu();
 }
 
@@ -307,11 +305,8 @@ void CMainFrame::UpdateCommands()
 
 void CMainFrame::EnableDeleteCommand(bool enable)
 {
-    if (!m_editMenu)
-        return;
-    for (QAction* entry : m_editMenu->actions())
-        if (entry == action(cmd::kEditRemove))
-            entry->setEnabled(enable && isAvailable(cmd::kEditRemove));
+    if (QAction* remove = action(cmd::kEditRemove))
+        remove->setEnabled(enable && isAvailable(cmd::kEditRemove));
 }
 
 void CMainFrame::OnCommand(unsigned id)

@@ -117,7 +117,6 @@ private:
     std::unique_ptr<C_DropTarget> m_dropTarget;
     std::map<unsigned, QAction*> m_actions;
     QMenu* m_fileMenu = nullptr;
-    QMenu* m_editMenu = nullptr;
     QAction* m_recentPlaceholder = nullptr;
     std::vector<QAction*> m_recentActions;
     RecentFileList m_recentFiles;

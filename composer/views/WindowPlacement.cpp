@@ -16,6 +16,8 @@ const QString kTop = QStringLiteral("WndTop");
 const QString kWidth = QStringLiteral("WndCX");
 const QString kHeight = QStringLiteral("WndCY");
 const QString kZoomed = QStringLiteral("Zoomed");
+// Far beyond any desktop; keeps sums of stored positions and sizes from overflowing.
+constexpr int kCoordinateLimit = 1 << 20;
 
 // Edges as the window system counts them: right and bottom lie just outside.
 int rightOf(const QRect& r) { return r.x() + r.width(); }
@@ -82,11 +84,17 @@ QRect WindowPlacement::GetWorkArea(const QRect& rect, const std::vector<ScreenAr
 QRect WindowPlacement::Load(const AppProfile& profile, const std::vector<ScreenArea>& screens)
 {
     const QSize screen = primaryGeometry(screens).size();
-    QRect rect(profile.getInt(kSection, kLeft, std::max(0, (screen.width() - kDefaultWidth) / 2)),
-               profile.getInt(kSection, kTop, std::max(0, (screen.height() - kDefaultHeight) / 2)),
-               // The window never gets smaller than its minimum size, whatever the profile says.
-               std::max(kDefaultWidth, profile.getInt(kSection, kWidth, kDefaultWidth)),
-               std::max(kDefaultHeight, profile.getInt(kSection, kHeight, kDefaultHeight)));
+    // Anyone may have edited the values: positions stay in reach, and the window never gets
+    // smaller than its minimum size.
+    const auto position = [&](const QString& entry, int fallback) {
+        return std::clamp(profile.getInt(kSection, entry, fallback), -kCoordinateLimit, kCoordinateLimit);
+    };
+    const auto length = [&](const QString& entry, int minimum) {
+        return std::clamp(profile.getInt(kSection, entry, minimum), minimum, kCoordinateLimit);
+    };
+    QRect rect(position(kLeft, std::max(0, (screen.width() - kDefaultWidth) / 2)),
+               position(kTop, std::max(0, (screen.height() - kDefaultHeight) / 2)),
+               length(kWidth, kDefaultWidth), length(kHeight, kDefaultHeight));
     const QRect area = GetWorkArea(rect, screens);
     if (!area.isEmpty())
         FitRectToWorkArea(area, rect);

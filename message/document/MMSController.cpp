@@ -137,12 +137,14 @@ void CMMSController::InitCapabilityDefaults()
 bool CMMSController::OnNewDocument()
 {
     m_received = false;
-    m_noMedia = true;
     m_smilName.clear();
     m_targetPhone.clear();
+    // A new message is no phone item: saving it must not replace the item last read.
+    m_fromPhone = false;
+    m_phoneItem = PhoneItem();
     m_pathName.clear();
     m_sourcePath.clear();
-    m_partFilesByContentId.clear();
+    m_importedParts.clear();
     m_modified = false;
     m_header = std::make_unique<CMMSHeader>();
     m_storedHeader.reset();

@@ -10,7 +10,6 @@
 #include "message/smil/SmilTypes.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QSet>
 #include <QImage>
 #include <QString>
@@ -78,6 +77,8 @@ public:
     const QString& GetTitle() const { return m_title; }
     // The path the document was opened from or saved to; empty for a new message.
     const QString& GetPathName() const { return m_pathName; }
+    // The file the message was opened from; empty for a new message.
+    const QString& GetSourcePath() const { return m_sourcePath; }
     // The header's Subject.
     QString GetSubject() const;
 
@@ -89,6 +90,7 @@ public:
     const CMMSHeader* GetStoredHeader() const { return m_storedHeader.get(); }
     // The file name of the presentation the message came from or was last written to.
     const QString& GetSmilName() const { return m_smilName; }
+    // Whether the presentation holds no media element (rebuilds the media list).
     bool HasNoMedia();
 
     // --- phone items
@@ -193,7 +195,10 @@ private:
     bool BuildPagesFromParts(const QSet<QString>& alreadyShown);
     bool CopySmilMedia(const QString& smilFolder);
     void RepairPresentation();
-    bool WritePresentation(const QString& prefix, QString& smilPath);
+    // The presentation as the message's SMIL part named `name`; none without a layout.
+    bool PresentationPart(const QString& name, std::unique_ptr<CMultipartFile>& part);
+    bool BuildMessage(const QString& mmsPath, std::unique_ptr<CMultipartFile> presentation,
+                      const QString& mediaFolder);
     std::unique_ptr<CMultipartFile> LoadPart(const QString& path) const;
     void LoadTextContent(CElement& element, const QString& path);
     std::vector<CElement*> MediaElementsBackwards();
@@ -212,7 +217,6 @@ private:
     std::shared_ptr<engines::IConverterEngine> m_converterEngine;
     bool m_enginesReady = false;
 
-    bool m_noMedia = true;
     bool m_received = false;
     bool m_modified = false;
     bool m_fromPhone = false;
@@ -233,5 +237,4 @@ private:
     PhoneItem m_phoneItem;
     // Where the parts of the opened .mms went.
     std::vector<ImportedPart> m_importedParts;
-    QHash<QString, QString> m_partFilesByContentId;
 };

@@ -73,33 +73,24 @@ bool sameAddresses(const QStringList& built, const QStringList& stored)
     return std::all_of(built.begin(), built.end(), [&stored](const QString& a) { return stored.contains(a); });
 }
 
-// errno of the last failed write, EIO when the failing call left none.
-int lastErrno()
-{
-    return errno != 0 ? errno : EIO;
-}
-
 } // namespace
 
 bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
 {
-    if (!fromPhone) {
-        m_fromPhone = false;
-        m_phoneItem = PhoneItem();
-    } else {
-        m_fromPhone = true;
-    }
     if (IsPhoneFolderWithoutDevice(path)) {
         if (m_services.ui)
             ShowFileError(*m_services.ui, FileErrorCause::FileNotFound, path);
         return false;
     }
+    m_fromPhone = fromPhone;
+    if (!fromPhone)
+        m_phoneItem = PhoneItem();
     const QString folder = QFileInfo(path).absolutePath();
     const QString name = nameBeforeFirstDot(path);
     const QString extension = lowerExtension(path);
 
     Reset();
-    m_partFilesByContentId.clear();
+    m_importedParts.clear();
     m_sourcePath.clear();
     QString titleText;
     bool loaded = true;
@@ -127,7 +118,6 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
         m_received = false;
     }
     if (!loaded) {
-        m_fromPhone = false;
         OnNewDocument();
         return false;
     }
@@ -137,7 +127,6 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     SetModifiedFlag(false);
     SetPathName(path);
     SetTitle(titleText);
-    m_noMedia = HasNoMedia();
     const std::int32_t contentClass = RecomputeContentClass();
     if (contentClass != CEditorCapability::Current().GetContentClass()) {
         ApplyContentClass(contentClass);
@@ -167,7 +156,6 @@ bool CMMSController::ImportMMS(const QString& path, QString& smilPath)
         return false;
     }
     const QString folder = TemporaryFolder();
-    m_importedParts.clear();
     int index = 0;
     while (CMultipartFile* part = codec.GetContainer().GetNext(index)) {
         const bool isPresentation = part->GetContentTypeCode() == kContentTypeSmil && smilPath.isEmpty();
@@ -188,9 +176,6 @@ bool CMMSController::ImportMMS(const QString& path, QString& smilPath)
             m_importedParts.push_back({MultiByteToWideString(part->GetName(), kCodePageSystem),
                                        MultiByteToWideString(part->GetContentId(), kCodePageSystem),
                                        part->GetContentTypeCode(), part->GetMimeType(), stored.name});
-        if (!part->GetContentId().isEmpty())
-            m_partFilesByContentId.insert(MultiByteToWideString(part->GetContentId(), kCodePageSystem),
-                                          stored.name);
     }
     m_header = codec.DetachHeader();
     if (!m_header) {
@@ -234,11 +219,9 @@ bool CMMSController::OnSaveDocument(const QString& path)
     } else {
         if (extension != kMmsExtension)
             target += kMmsExtension;
-        QString smilPath;
-        saved = WritePresentation(QStringLiteral("pres"), smilPath) &&
-                BuildMMS(target, smilPath, TemporaryFolder());
-        if (!smilPath.isEmpty())
-            QFile::remove(smilPath);
+        std::unique_ptr<CMultipartFile> presentation;
+        saved = PresentationPart(QStringLiteral("pres.smil"), presentation) &&
+                BuildMessage(target, std::move(presentation), TemporaryFolder());
         if (saved)
             m_storedHeader = std::make_unique<CMMSHeader>(*m_header);
         titleText = m_header->GetSubject();
@@ -254,41 +237,47 @@ bool CMMSController::OnSaveDocument(const QString& path)
     return true;
 }
 
-bool CMMSController::WritePresentation(const QString& prefix, QString& smilPath)
+bool CMMSController::PresentationPart(const QString& name, std::unique_ptr<CMultipartFile>& part)
 {
-    smilPath.clear();
+    part.reset();
     if (!GetCurrentLayout())
         return true; // a message without pages has no presentation to carry
-    const QString path = UniqueTempPath(prefix, QStringLiteral("smil"));
-    if (path.isEmpty()) {
+    QByteArray text;
+    if (CSmilXmlFile(*this).Write(GetCurrentLayout(), text) != SmilFileResult::Ok) {
         if (m_services.ui)
-            ShowMessageError(*m_services.ui, ENOENT, prefix + QStringLiteral(".smil"));
+            ShowMessageError(*m_services.ui, -2);
         return false;
     }
-    errno = 0;
-    if (CSmilXmlFile(*this).Save(GetCurrentLayout(), path) != SmilFileResult::Ok) {
-        if (m_services.ui)
-            ShowMessageError(*m_services.ui, lastErrno(), fileNameOf(path));
-        return false;
-    }
-    m_smilName = fileNameOf(path);
-    smilPath = path;
+    part = std::make_unique<CMultipartFile>();
+    part->SetData(text);
+    part->SetContentTypeCode(kContentTypeSmil);
+    part->SetName(WideToMultiByteString(name, kCodePageSystem));
+    m_smilName = name;
     return true;
 }
 
 bool CMMSController::BuildMMS(const QString& mmsPath, const QString& smilPath, const QString& mediaFolder)
 {
+    std::unique_ptr<CMultipartFile> presentation;
+    if (!smilPath.isEmpty()) {
+        presentation = LoadPart(smilPath);
+        if (!presentation)
+            return false;
+        presentation->SetContentTypeCode(kContentTypeSmil);
+    }
+    return BuildMessage(mmsPath, std::move(presentation), mediaFolder);
+}
+
+bool CMMSController::BuildMessage(const QString& mmsPath, std::unique_ptr<CMultipartFile> presentation,
+                                  const QString& mediaFolder)
+{
     if (mmsPath.isEmpty())
         return false;
     CMMSCodec2 codec;
     CMultipartContainer& container = codec.GetContainer();
-    if (!smilPath.isEmpty()) {
-        auto presentation = LoadPart(smilPath);
-        if (!presentation)
-            return false;
-        presentation->SetContentTypeCode(kContentTypeSmil);
+    const QByteArray smilName = presentation ? presentation->GetName() : QByteArray();
+    if (presentation)
         container.Add(std::move(presentation));
-    }
     m_mediaList.clear();
     CollectMediaElements(nullptr);
     while (!m_mediaList.empty()) {
@@ -307,7 +296,7 @@ bool CMMSController::BuildMMS(const QString& mmsPath, const QString& smilPath, c
         container.Add(std::move(part));
         RemoveMediaBySource(src);
     }
-    BuildHeader(codec.GetHeader(), WideToMultiByteString(fileNameOf(smilPath), kCodePageSystem));
+    BuildHeader(codec.GetHeader(), smilName);
     const CodecResult result = codec.WriteFile(mmsPath, codec.GetHeader(), container);
     m_header = codec.DetachHeader();
     if (result == CodecResult::Success)
@@ -355,12 +344,12 @@ void CMMSController::BuildHeader(CMMSHeader& header, const QByteArray& smilName)
 
 std::optional<QString> CMMSController::MakeTempMessage()
 {
-    QString smilPath;
-    if (!WritePresentation(QStringLiteral("Tmp"), smilPath))
+    std::unique_ptr<CMultipartFile> presentation;
+    if (!PresentationPart(QStringLiteral("Tmp.smil"), presentation))
         return std::nullopt;
     const QString prefix = QStringLiteral("Msg") + QString::number(QRandomGenerator::global()->bounded(32768));
     const QString path = UniqueTempPath(prefix, QStringLiteral("mms"));
-    if (path.isEmpty() || !BuildMMS(path, smilPath, TemporaryFolder()))
+    if (path.isEmpty() || !BuildMessage(path, std::move(presentation), TemporaryFolder()))
         return std::nullopt;
     return path;
 }
@@ -448,9 +437,10 @@ void CMMSController::LoadTextContent(CElement& element, const QString& path)
 
 bool CMMSController::FindPartNameByContentId(QString& path, const QString& contentId) const
 {
-    const auto found = m_partFilesByContentId.constFind(contentId);
-    if (contentId.isEmpty() || found == m_partFilesByContentId.cend())
+    const auto found = std::find_if(m_importedParts.begin(), m_importedParts.end(),
+                                    [&contentId](const ImportedPart& part) { return part.contentId == contentId; });
+    if (contentId.isEmpty() || found == m_importedParts.end())
         return false;
-    path += *found;
+    path += found->storedName;
     return true;
 }

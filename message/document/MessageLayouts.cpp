@@ -11,29 +11,24 @@
 #include "message/smil/EditorCapability.h"
 #include "message/smil/SmilXmlFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <limits>
 
 namespace {
 
 constexpr std::int32_t kTextClass = static_cast<std::int32_t>(ContentClass::Text);
+const QString kMeasuringCopyName = QStringLiteral("~ztrTmp.smi");
 
 } // namespace
 
 std::uint64_t CMMSController::EstimateMessageSize()
 {
     std::uint64_t size = m_header ? static_cast<std::uint64_t>(std::max(m_header->GetHeaderTextLength(), 0)) : 0;
-    const QString measuringCopy = UniqueTempPath(QStringLiteral("~ztrTmp"), QStringLiteral("smi"));
-    if (!measuringCopy.isEmpty() && GetCurrentLayout() &&
-        CSmilXmlFile(*this).Save(GetCurrentLayout(), measuringCopy) == SmilFileResult::Ok) {
-        const qint64 bytes = GetFileSizeByPath(measuringCopy);
-        if (bytes >= 0)
-            size += 2 * static_cast<std::uint64_t>(QFileInfo(measuringCopy).fileName().size()) +
-                    static_cast<std::uint64_t>(bytes);
-        QFile::remove(measuringCopy);
-    }
+    // The presentation travels as a part named like its measuring copy, whose name the part
+    // headers carry twice.
+    QByteArray presentation;
+    if (GetCurrentLayout() && CSmilXmlFile(*this).Write(GetCurrentLayout(), presentation) == SmilFileResult::Ok)
+        size += 2 * static_cast<std::uint64_t>(kMeasuringCopyName.size()) + static_cast<std::uint64_t>(presentation.size());
     m_mediaList.clear();
     CollectMediaElements(nullptr);
     while (!m_mediaList.empty()) {

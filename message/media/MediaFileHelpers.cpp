@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr int kThumbnailSide = 100;
+// The largest picture side the bitmap utility decodes; larger ones are refused as it does.
+constexpr int kMaxDecodedSide = 16384;
 // Text elements are short; a larger file is not one the composer wrote or can show.
 constexpr qint64 kMaxTextFileSize = 16 * 1024 * 1024;
 // Far more than any folder holds; ends the search instead of looping forever on a full disk.
@@ -105,6 +108,28 @@ FileErrorCause WriteUtf8TextFile(const QString& path, const QString& text)
     return FileErrorCause::None;
 }
 
+namespace {
+
+// Decoding straight at thumbnail size spares most of a large JPEG's decoding. Pictures that are
+// turned when shown go the long way, since a scaled size applies before the turn.
+bool makeScaledThumbnail(const QString& path, QImage& thumbnail, QSize& pictureSize)
+{
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.width() > kMaxDecodedSide || full.height() > kMaxDecodedSide ||
+        reader.transformation() != QImageIOHandler::TransformationNone)
+        return false;
+    reader.setScaledSize(full.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio));
+    const QImage reduced = reader.read();
+    if (reduced.isNull())
+        return false;
+    pictureSize = full;
+    thumbnail = reduced;
+    return true;
+}
+
+} // namespace
+
 bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSize& pictureSize)
 {
     QFile file(path);
@@ -112,6 +137,8 @@ bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSi
         fileSize = file.size();
     file.close();
 
+    if (makeScaledThumbnail(path, thumbnail, pictureSize))
+        return true;
     CKBitmapUtil picture;
     const QImage* loaded = picture.KLoadBitmap(path);
     if (!loaded)

@@ -185,6 +185,16 @@ QByteArray CMultipartFile::GetContentTypeHeader() const
 QByteArray CMultipartFile::GetContentLocationHeader() const
 {
     QByteArray header;
+    // An empty quoted string is malformed to readers; a nameless part keeps the id it came with.
+    if (m_name.isEmpty()) {
+        if (m_contentId.isEmpty())
+            return header;
+        appendWspByte(header, kContentIdHeader);
+        header.append('"');
+        header.append(m_contentId);
+        header.append('\0');
+        return header;
+    }
     if (m_contentTypeCode == kContentTypeSmil) {
         appendWspByte(header, kContentIdHeader);
         header.append('"');

@@ -19,9 +19,26 @@ const MimeTypeRow* rowForCode(std::int32_t code)
     return nullptr;
 }
 
-QString firstExtension(std::int32_t code)
+const MimeTypeRow* rowForMime(const QByteArray& mime)
 {
-    const MimeTypeRow* row = rowForCode(code);
+    for (const MimeTypeRow& row : ExtraMimeTypeTable())
+        if (mime.compare(row.mimeName, Qt::CaseInsensitive) == 0)
+            return &row;
+    return nullptr;
+}
+
+// The extension a file of the part's type is named with: the usual one where the table lists a
+// rarer one first.
+QString extensionFor(const CMultipartFile& part)
+{
+    switch (part.GetContentTypeCode()) {
+    case kContentTypeTextPlain: return QStringLiteral("txt");
+    case kContentTypeImageJpeg: return QStringLiteral("jpg");
+    default: break;
+    }
+    const MimeTypeRow* row = rowForCode(part.GetContentTypeCode());
+    if (!row && part.GetContentTypeCode() == kContentTypeUnknown)
+        row = rowForMime(part.GetMimeType());
     if (!row || !row->extensions)
         return {};
     return QString::fromLatin1(row->extensions).section(QRegularExpression(QStringLiteral("[ ,]+")), 0, 0);
@@ -37,7 +54,11 @@ PartFileName partFileName(const CMultipartFile& part, bool isPresentation)
     if (name.isEmpty())
         name = MultiByteToWideString(SafePartName(part.GetContentId()), kCodePageSystem);
     if (name.isEmpty())
-        return {QStringLiteral("Part"), firstExtension(part.GetContentTypeCode())};
+        return {QStringLiteral("Part"), extensionFor(part)};
+    // The saved message takes each part's type from its file name again.
+    QByteArray knownMime;
+    if (!GetMimeTypeFromExtension(name, knownMime) && !extensionFor(part).isEmpty())
+        return {name, extensionFor(part)};
     const QFileInfo info(name);
     return {info.completeBaseName(), info.suffix()};
 }

@@ -17,7 +17,8 @@ struct PartFileName {
 
 // The part's own name when it has one. A part without a usable name (none, a folder such as
 // "dir/", or "..") is named by its content id, else "Part" with the extension of its content
-// type; an unnamed presentation is "Msg.SMIL".
+// type; an unnamed presentation is "Msg.SMIL". A name whose extension tells no content type gets
+// the extension of the part's type.
 PartFileName partFileName(const CMultipartFile& part, bool isPresentation);
 
 // The kind of element that shows a part of this content type (text, picture, sound, video; Ref

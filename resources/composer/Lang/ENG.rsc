@@ -67,7 +67,6 @@ string 61247 ".mms"
 string 61248 "Save changes to %s?"
 string 61249 "Save changes to the new message?"
 string 61251 "<Enter a subject>"
-string 61280 "Options"
 string 61362 "Multimedia messages (*.mms)|*.mms|SMIL presentations (*.smil;*.smi)|*.smil;*.smi"
 string 61363 ""
 

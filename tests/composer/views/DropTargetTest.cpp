@@ -181,6 +181,20 @@ TEST_F(DropTargetEventsTest, NamedContentsAreWrittenIntoAFreshFolderPerDrop)
     EXPECT_EQ(QDir(QFileInfo(first).absolutePath()).entryList(QDir::Files).size(), 2) << "no temporary left";
 }
 
+TEST_F(DropTargetEventsTest, NamedContentsNeverFollowAPlantedLink)
+{
+    QTemporaryDir elsewhere;
+    host.folder = temp.path();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(temp.path()).filePath(QStringLiteral("Drop0"))));
+    QMimeData data;
+    namedcontents::addNamedContents(data, QStringLiteral("a.jpg"), "A");
+    host.choose = {QStringLiteral("a.jpg")};
+    ASSERT_TRUE(drag(data, {10, 10}));
+    ASSERT_EQ(host.dropped.names.size(), 1);
+    EXPECT_EQ(QFileInfo(host.dropped.names[0]).dir().dirName(), QStringLiteral("Drop1"));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "the drop went through the planted link";
+}
+
 TEST_F(DropTargetEventsTest, NamedContentsNeedAFolderAndReportFailedWritesEmpty)
 {
     QMimeData data;

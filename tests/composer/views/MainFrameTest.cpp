@@ -156,6 +156,9 @@ TEST_F(MainFrameTest, StartShowsTheWindowWithItsBarsTitleAndStatusPane)
     EXPECT_GT(main.toolBar().height(), 30);
     EXPECT_FALSE(main.action(cmd::kInsertPage)->isEnabled());
     EXPECT_EQ(main.action(cmd::kFileNew)->shortcuts().value(0), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(main.action(cmd::kEditRemove)->shortcuts().value(0), QKeySequence(QStringLiteral("Shift+Del")));
+    for (unsigned unhandled : {cmd::kEditUndo, cmd::kNextPane, cmd::kPrevPane})
+        EXPECT_EQ(main.action(unhandled), nullptr) << unhandled << " keys must reach the focus window";
     screenshot(QStringLiteral("main-window-ltr.png"));
 }
 

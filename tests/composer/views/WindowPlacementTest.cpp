@@ -66,6 +66,11 @@ TEST(WindowPlacementTest, LoadCentresWithoutAProfileAndFitsWhatIsStored)
     EXPECT_EQ(WindowPlacement::Load(profile, screens), QRect(580, 50, 700, 550))
         << "moved back on screen; a size below the minimum is the minimum";
 
+    profile.writeInt(kSection, QStringLiteral("WndLeft"), 0x7FFFFFFF);
+    profile.writeInt(kSection, QStringLiteral("WndCX"), 0x7FFFFFFF);
+    EXPECT_EQ(WindowPlacement::Load(profile, screens), QRect(0, 50, 640, 550))
+        << "values edited to the limit are a window too large for the screen";
+
     const std::vector<ScreenArea> small{{{0, 0, 600, 400}, {0, 0, 600, 400}, true}};
     EXPECT_EQ(WindowPlacement::Load(AppProfile(QStringLiteral("Other"), QStringLiteral("Zintro")), small),
               QRect(0, 0, 640, 550));
