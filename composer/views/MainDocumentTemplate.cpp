@@ -4,7 +4,9 @@
 #include "composer/app/ZintroApp.h"
 #include "composer/views/CommandLine.h"
 #include "composer/views/MainFrame.h"
-#include "composer/views/PlaceholderView.h"
+#include "composer/views/ComposerFileDialogs.h"
+#include "composer/views/TimelineView.h"
+#include "composer/dialogs/DialogChoosers.h"
 #include "message/document/MMSController.h"
 
 
@@ -46,6 +48,10 @@ bool MainDocumentTemplate::OpenNewFile()
     m_frame = std::make_unique<CMainFrame>(m_app);
     if (!m_frame->Create())
         return false;
+    m_dialogContext = std::make_unique<DialogContext>(DialogContext::of(m_app));
+    m_fileDialogs = std::make_unique<ComposerFileDialogs>(m_frame.get());
+    m_choosers = std::make_unique<DialogChoosers>(*m_dialogContext, m_frame.get(),
+                                                  [this](QDialog& dialog) { return m_app.runModal(dialog); });
     DocumentServices services;
     services.ui = &m_app;
     services.environment = &m_app;
@@ -53,8 +59,10 @@ bool MainDocumentTemplate::OpenNewFile()
     services.title = m_frame.get();
     services.status = m_frame.get();
     services.waitCursor = m_frame.get();
+    services.fileDialogs = m_fileDialogs.get();
+    services.choosers = m_choosers.get();
     m_document = std::make_unique<CMMSController>(services);
-    m_view = new PlaceholderView(m_app, *m_document);
+    m_view = new CTimelineView(m_app, *m_document);
     m_frame->SetActiveDocument(m_document.get());
     m_frame->SetView(m_view, m_view);
     if (!m_document->OnNewDocument())
@@ -102,7 +110,9 @@ void MainDocumentTemplate::postDocumentChanged(UpdateHint) {}
 
 std::optional<ViewMessageFields> MainDocumentTemplate::activeViewFields() const
 {
-    return std::nullopt;
+    if (!m_view)
+        return std::nullopt;
+    return m_view->GetMessageFields();
 }
 
 void MainDocumentTemplate::addToRecentFiles(const QString& path)

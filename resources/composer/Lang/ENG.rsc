@@ -155,3 +155,11 @@ string 61334 "other sound files"
 string 61335 "3GP (H.263 with AMR sound)"
 string 62004 "Most multimedia phones can show this class."
 string 62005 "Only newer phones can show this class."
+
+# Main view
+string 61250 "Subject:"
+string 61311 "From:"
+string 61312 "To:"
+string 61313 "Cc:"
+# Joined after 61362 in the Open dialog's filter, so it starts with the separator.
+string 61361 "|All files (*)|*"
