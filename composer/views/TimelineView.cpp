@@ -65,13 +65,13 @@ QPlainTextEdit* makeAddressField(QWidget* parent)
     return field;
 }
 
-// The height a read-only address field asks for: its text, within 25 to 55 pixels.
-int requestedHeight(const QPlainTextEdit& field)
+// The height a read-only address field asks for at `width`: its text, within 25 to 55 pixels.
+int requestedHeight(const QPlainTextEdit& field, int width)
 {
-    const int lines = std::max(1, field.document()->lineCount());
-    const int wanted = lines * field.fontMetrics().lineSpacing() + 2 * field.frameWidth()
-                       + 2 * int(field.document()->documentMargin());
-    return std::clamp(wanted, kFieldHeight, kMaxFieldHeight);
+    const int chrome = 2 * (field.frameWidth() + int(field.document()->documentMargin()));
+    const QRect text = field.fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - chrome), 1 << 20),
+                                                        Qt::TextWordWrap, field.toPlainText());
+    return std::clamp(text.height() + chrome, kFieldHeight, kMaxFieldHeight);
 }
 
 } // namespace
@@ -241,7 +241,7 @@ void CTimelineView::LayoutControls()
         for (QPlainTextEdit* field : {m_to, m_cc}) {
             if (field->isHidden())
                 continue;
-            const QRect placed(QPoint(kFieldLeft, bottom + kFieldGap), QSize(right - kFieldLeft, requestedHeight(*field)));
+            const QRect placed(QPoint(kFieldLeft, bottom + kFieldGap), QSize(right - kFieldLeft, requestedHeight(*field, right - kFieldLeft)));
             place(field, placed);
             bottom = placed.bottom() + 1;
         }
