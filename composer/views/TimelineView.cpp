@@ -61,6 +61,7 @@ QPlainTextEdit* makeAddressField(QWidget* parent)
     field->setReadOnly(true);
     field->setFrameStyle(QFrame::Box | QFrame::Plain);
     field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    field->setFocusPolicy(Qt::ClickFocus);
     field->hide();
     return field;
 }
@@ -106,6 +107,7 @@ CTimelineView::CTimelineView(CZintroApp& app, CMMSController& document)
     m_from = new QLineEdit(this);
     m_from->setObjectName(QStringLiteral("FromField"));
     m_from->setReadOnly(true);
+    m_from->setFocusPolicy(Qt::ClickFocus);
     m_from->hide();
     m_to = makeAddressField(this);
     m_to->setObjectName(QStringLiteral("ToField"));
@@ -196,6 +198,9 @@ void CTimelineView::UpdateFieldStates()
     QPalette palette = m_subject->palette();
     if (m_headerMode) {
         m_subject->setReadOnly(true);
+        // Only a click gives the read-only subject the focus, so it does not open selected.
+        m_subject->setFocusPolicy(Qt::ClickFocus);
+        m_subject->deselect();
         palette.setColor(QPalette::Base, colour(kBackgroundColour, palette.window().color()));
         m_to->setVisible(m_hasTo);
         m_cc->setVisible(m_hasCc);
@@ -205,6 +210,7 @@ void CTimelineView::UpdateFieldStates()
         m_cc->hide();
         m_from->hide();
         m_subject->setReadOnly(false);
+        m_subject->setFocusPolicy(Qt::StrongFocus);
         palette.setColor(QPalette::Base, colour(kEditableColour, palette.base().color()));
     }
     m_subject->setPalette(palette);
@@ -231,8 +237,9 @@ void CTimelineView::LayoutControls()
 {
     const int right = width() - kMargin;
     const int recipientHeight = m_recipients->height();
-    const int recipientRight = m_headerMode ? kMargin : right;
-    place(m_recipients, QRect(QPoint(kMargin, 0), QPoint(recipientRight - 1, recipientHeight - 1)));
+    // In header mode the recipient control is hidden rather than squeezed to no width, so its
+    // fields keep the width their text was laid out for.
+    place(m_recipients, QRect(QPoint(kMargin, 0), QPoint(right - 1, recipientHeight - 1)));
     int bottom = recipientHeight;
     if (m_headerMode) {
         QRect from(QPoint(kFieldLeft, kMargin), QSize(right - kFieldLeft, kFieldHeight));

@@ -108,6 +108,7 @@ void CSearchEngineControl::addField()
     field.edit->setObjectName(QStringLiteral("RecipientField%1").arg(index));
     field.edit->setTabChangesFocus(true);
     field.edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    field.edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field.edit->document()->setDocumentMargin(2);
     field.edit->setFrameStyle(m_threeDim ? QFrame::StyledPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
     field.highlighter = new AddressHighlighter(field.edit);

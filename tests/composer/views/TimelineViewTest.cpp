@@ -141,7 +141,7 @@ TEST_F(TimelineViewTest, ReceivedMessageOpensInHeaderModeWithItsFields)
     CTimelineView& v = view();
     ASSERT_TRUE(v.isHeaderMode());
     const int right = v.width() - 12;
-    EXPECT_EQ(v.recipientControl()->width(), 0);
+    EXPECT_FALSE(v.recipientControl()->isVisible());
     EXPECT_EQ(v.fromField()->geometry(), QRect(150, 12, right - 150, 25));
     EXPECT_EQ(v.fromField()->text(), QStringLiteral("+123"));
     EXPECT_EQ(v.toField()->geometry(), QRect(150, 42, right - 150, 55)) << "a long To list stays 55 px high";
