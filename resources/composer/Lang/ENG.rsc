@@ -163,3 +163,5 @@ string 61312 "To:"
 string 61313 "Cc:"
 # Joined after 61362 in the Open dialog's filter, so it starts with the separator.
 string 61361 "|All files (*)|*"
+# The media file dialog's check box
+string 61211 "Preview"

@@ -4,6 +4,7 @@
 #include "composer/dialogs/AttachmentDlg.h"
 #include "composer/dialogs/LayoutSelectorDlg.h"
 #include "composer/dialogs/MessageClassDlg.h"
+#include "composer/dialogs/PreviewFileDlg.h"
 #include "platform/registry/Profile.h"
 #include "platform/resources/ResourceChain.h"
 #include "tests/platform/registry/RegistryRoot.h"
@@ -11,6 +12,13 @@
 #include "tests/support/TestPaths.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -196,6 +204,44 @@ TEST_F(DialogsTest, MissingTemplateIsNotShownAndF1AsksForHelp)
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &f1);
     EXPECT_EQ(helped, std::vector<unsigned>{2002});
+}
+
+TEST_F(DialogsTest, PreviewFileDialogStartsInTheLastFolderAndRemembersTheCheckBox)
+{
+    QTemporaryDir media;
+    const QString picture = media.filePath(QStringLiteral("photo.jpg"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    m_profile.writeString(kSettings, QStringLiteral("Last_Used_Folder"), media.path());
+    m_profile.writeInt(kSettings, QStringLiteral("Show_File_Preview"), 1);
+
+    CPreviewFileDlg dialog(m_chain, &m_profile, QString(), QString(), 0, QStringLiteral("Pictures|*.jpg|"), nullptr);
+    QString startFolder;
+    QString shownAfterSelect;
+    QString shownAfterOff;
+    QTimer::singleShot(0, &dialog.dialog(), [&] {
+        QFileDialog& d = dialog.dialog();
+        startFolder = d.directory().absolutePath();
+        EXPECT_TRUE(dialog.previewCheck()->isChecked());
+        d.resize(820, 460);
+        EXPECT_TRUE(d.grab().save(testsupport::outputPath(QStringLiteral("composer/dialogs/preview-file.png"))));
+        emit d.currentChanged(picture);
+        shownAfterSelect = dialog.shownFile();
+        dialog.previewCheck()->setChecked(false);
+        shownAfterOff = dialog.shownFile();
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QFileInfo(picture).fileName());
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_EQ(dialog.DoModal(), CKFileDialog::kOk);
+    EXPECT_EQ(startFolder, QDir(media.path()).absolutePath());
+    EXPECT_EQ(shownAfterSelect, picture);
+    EXPECT_TRUE(shownAfterOff.isEmpty()) << "switching the preview off forgets the file";
+    EXPECT_EQ(m_profile.getInt(kSettings, QStringLiteral("Show_File_Preview"), -1), 0);
+    EXPECT_EQ(m_profile.getString(kSettings, QStringLiteral("Last_Used_Folder")), QFileInfo(picture).absolutePath());
 }
 
 } // namespace
