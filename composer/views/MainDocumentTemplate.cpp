@@ -2,21 +2,24 @@
 #include "composer/views/MainDocumentTemplate.h"
 
 #include "composer/app/ZintroApp.h"
-#include "composer/views/CommandLine.h"
-#include "composer/views/MainFrame.h"
-#include "composer/views/ComposerFileDialogs.h"
-#include "composer/views/TimelineView.h"
 #include "composer/dialogs/DialogChoosers.h"
+#include "composer/views/CommandLine.h"
+#include "composer/views/ComposerFileDialogs.h"
+#include "composer/views/MainFrame.h"
+#include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
 
 
 namespace {
 
-// What the command line does to the document. Reading from a phone, sending, answering and the
-// recipient field need the phone link and the main view, which are not there yet.
+// What the command line does to the document. Reading from a phone, sending and answering need
+// the phone link and the document's answers, which are not there yet.
 class DocumentCommandLine : public CommandLineTarget {
 public:
-    DocumentCommandLine(CZintroApp& app, CMMSController& document) : m_app(app), m_document(document) {}
+    DocumentCommandLine(CZintroApp& app, CMMSController& document, CTimelineView* view)
+        : m_app(app), m_document(document), m_view(view)
+    {
+    }
 
     void cleanTempFolder() override { m_app.CleanTempFolder(); }
     void openMessage(const QString& path) override { m_document.OpenMessage(path, false); }
@@ -27,11 +30,16 @@ public:
     void reply() override {}
     void replyAll() override {}
     void forward() override {}
-    void addressView(const QString&) override {}
+    void addressView(const QString& argument) override
+    {
+        if (m_view && !argument.isEmpty())
+            m_view->OnRecipientButton(CSearchEngineControl::kPressButton);
+    }
 
 private:
     CZintroApp& m_app;
     CMMSController& m_document;
+    CTimelineView* m_view;
 };
 
 } // namespace
@@ -86,7 +94,7 @@ void MainDocumentTemplate::processCommandLine(const QString& text)
 {
     if (!m_document)
         return;
-    DocumentCommandLine target(m_app, *m_document);
+    DocumentCommandLine target(m_app, *m_document, m_view);
     ProcessCommandLine(text, target);
     m_frame->UpdateCommands();
 }

@@ -201,6 +201,9 @@ TEST_F(TimelineViewTest, RecipientListsSplitOnBothSeparatorsAndKeepTheLastAddres
         {";;+4930123;", {"+4930123"}},
         {" +4930123 , anna@example.org ", {"+4930123", "anna@example.org"}},
     };
+    v.subjectField()->setFocus();
+    documentTemplate->processCommandLine(QStringLiteral("/c item phone FolderID:4"));
+    EXPECT_TRUE(v.recipientControl()->editBox(0)->hasFocus()) << "/c presses the To button";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         QPlainTextEdit* to = v.recipientControl()->editBox(0);
