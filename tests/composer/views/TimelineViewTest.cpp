@@ -3,6 +3,7 @@
 // update hints fill, the recipients and subject it hands the document, and Open, Save, Save As.
 #include "composer/views/TimelineView.h"
 
+#include "composer/app/ShellRegistration.h"
 #include "composer/app/ZintroApp.h"
 #include "composer/views/Commands.h"
 #include "composer/views/MainDocumentTemplate.h"
@@ -18,6 +19,7 @@
 #include "tests/platform/registry/RegistryRoot.h"
 #include "tests/support/TestPaths.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +27,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,7 +66,8 @@ protected:
         AppEnvironment env;
         env.programPath = QStringLiteral(ZINTRO_PROGRAM_DIR "/Zintro");
         env.tempRoot = temp.path();
-        env.runModal = [](QDialog&) { return 2; };
+        env.shell = shell;
+        env.runModal = [this](QDialog& dialog) { return runModal ? runModal(dialog) : 2; };
         env.makeDocumentTemplate = [this](CZintroApp& owner) {
             auto made = std::make_unique<MainDocumentTemplate>(owner);
             documentTemplate = made.get();
@@ -106,8 +111,29 @@ protected:
     QTemporaryDir temp;
     QTemporaryDir files;
     QStringList boxes;
+    ShellRegistration* shell = nullptr;
+    std::function<int(QDialog&)> runModal;
     std::unique_ptr<CZintroApp> app;
     MainDocumentTemplate* documentTemplate = nullptr;
+};
+
+// A registration that answers as told and records what it is asked to do.
+class FakeShell : public ShellRegistration {
+public:
+    void registerShellVerbs(bool) override {}
+    void registerFileAssociation(bool) override {}
+    void removeRegistration() override {}
+    bool isFileAssociated() const override { return associated; }
+    int changeFileAssociation(bool associate) override
+    {
+        calls << (associate ? QStringLiteral("associate") : QStringLiteral("remove"));
+        return result;
+    }
+    void notifyShell() override { calls << QStringLiteral("notify"); }
+
+    bool associated = false;
+    int result = 0;
+    QStringList calls;
 };
 
 TEST_F(TimelineViewTest, ComposingLayoutGivesTheRecipientsFullWidth)
@@ -121,6 +147,7 @@ TEST_F(TimelineViewTest, ComposingLayoutGivesTheRecipientsFullWidth)
     EXPECT_EQ(v.subjectField()->geometry(), QRect(150, height + 16, right - 150, 25));
     EXPECT_EQ(v.timelineArea()->geometry(), QRect(QPoint(12, height + 53), QPoint(right - 1, v.height() - 13)));
     EXPECT_TRUE(v.subjectField()->text().isEmpty()) << "a new message shows the prompt only";
+    EXPECT_EQ(v.subjectField()->maxLength(), 40) << "the content class's subject length";
     EXPECT_FALSE(v.fromField()->isVisible());
 
     // A longer To field pushes everything below it down.
@@ -293,6 +320,44 @@ TEST_F(TimelineViewTest, OpenTakesTheChosenFileAndRightToLeftMirrorsTheView)
     v.OnUpdate(UpdateHint::NewMessage);
     EXPECT_EQ(v.subjectField()->geometry().right(), v.width() - 151);
     screenshot(QStringLiteral("main-view-composing-rtl.png"));
+}
+
+TEST_F(TimelineViewTest, FileAssociationDialogChangesTheBindingOnlyWhenTheCheckChanges)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "changing the association needs an administrator";
+    FakeShell fake;
+    shell = &fake;
+    bool toggle = true;
+    runModal = [&](QDialog& dialog) {
+        if (auto* check = dialog.findChild<QCheckBox*>(); check && toggle)
+            check->setChecked(!check->isChecked());
+        return int(QDialog::Accepted);
+    };
+    start();
+    const struct {
+        bool associated;
+        bool toggle;
+        int result;
+        QStringList calls;
+        int boxes;
+    } rows[] = {
+        {false, true, 0, {"associate", "notify"}, 0},
+        {true, true, 0, {"remove", "notify"}, 0},
+        {true, false, 0, {}, 0},
+        {false, true, 5, {"associate", "notify"}, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.calls.join(u',').toStdString() + std::to_string(row.result));
+        fake.associated = row.associated;
+        fake.result = row.result;
+        fake.calls.clear();
+        boxes.clear();
+        toggle = row.toggle;
+        documentTemplate->frame()->OnCommand(cmd::kFileAssociation);
+        EXPECT_EQ(fake.calls, row.calls);
+        EXPECT_EQ(boxes.size(), row.boxes) << "access denied tells the user";
+    }
 }
 
 } // namespace
