@@ -43,6 +43,9 @@ CKFileDialog::CKFileDialog(bool open, const QString& defaultExtension, const QSt
     : m_dialog(std::make_unique<Dialog>(parent, flags))
 {
     QFileDialog& d = *m_dialog;
+    // A window of its own does not take its owner's direction by itself.
+    if (parent)
+        d.setLayoutDirection(parent->layoutDirection());
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setOption(QFileDialog::HideNameFilterDetails);
     d.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

@@ -130,10 +130,17 @@ TEST_F(FolderTypeTest, SaveDialogAddsTheDefaultExtensionAndShowsPhoneFolders)
 
 TEST_F(FolderTypeTest, OpenDialogWantsAnExistingFileAndCancelLeavesNoPath)
 {
+    QWidget owner;
+    owner.setLayoutDirection(Qt::RightToLeft);
     CKFileDialog open(true, QString(), inbox(), ofn::kFileMustExist | ofn::kHideReadOnly,
-                      QStringLiteral("All|*|"), nullptr);
+                      QStringLiteral("All|*|"), &owner);
     EXPECT_EQ(open.dialog().fileMode(), QFileDialog::ExistingFile);
-    const int answer = runAnswered(open, [](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(open.dialog().layoutDirection(), Qt::RightToLeft) << "the owner's direction";
+    const int answer = runAnswered(open, [](QFileDialog& dialog) {
+        dialog.resize(760, 460);
+        EXPECT_TRUE(dialog.grab().save(testsupport::outputPath(QStringLiteral("suite/file-dialog-open-rtl.png"))));
+        dialog.reject();
+    });
     EXPECT_EQ(answer, CKFileDialog::kCancel);
     EXPECT_TRUE(open.GetPathName().isEmpty());
 }
