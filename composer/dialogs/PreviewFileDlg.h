@@ -21,7 +21,6 @@ public:
 
     int DoModal() override;
 
-    bool isPreviewOn() const { return m_showPreview; }
     // The file the pane shows; empty for none.
     const QString& shownFile() const { return m_shownFile; }
     QCheckBox* previewCheck() const { return m_check; }

@@ -12,7 +12,6 @@ class QWidget;
 namespace ofn {
 inline constexpr unsigned kOverwritePrompt = 0x2;
 inline constexpr unsigned kHideReadOnly = 0x4;
-inline constexpr unsigned kPathMustExist = 0x800;
 inline constexpr unsigned kFileMustExist = 0x1000;
 inline constexpr unsigned kNoReadOnlyReturn = 0x8000;
 } // namespace ofn

@@ -67,9 +67,6 @@ public:
     // kPressButton presses the field's button; other commands are ignored.
     void SendMessageToEditBox(int field, int command);
 
-    QRect GetHostWindowRect() const { return geometry(); }
-    void SetHostWindowRect(const QRect& rect) { setGeometry(rect); }
-
     // For the tests and the caller's focus chain.
     QPlainTextEdit* editBox(int field) const;
     QCompleter* completer() const { return m_completer; }
