@@ -159,3 +159,43 @@ menu 128
 end
 # The main view until the storyboard is built
 string 61464 "Pages: %s"
+
+# Attachments, page layout and message class
+string 61292 "Save Attachments"
+string 61293 "Choose the attachments to save:"
+string 61299 "Page Layout"
+string 61300 "Use this layout for every new message"
+string 61239 "Picture above the text"
+string 61240 "Text above the picture"
+string 61241 "Picture first, text beside it"
+string 61242 "Text first, picture beside it"
+string 61318 "Message Class"
+string 61319 "Classes:"
+string 61320 "Details"
+string 61321 "Use this class for every new message"
+string 61322 "Choose what the message may hold: the phones it is for must support its class."
+string 61323 "The class limits the size of the message and the media it may hold."
+string 61324 "Video rich"
+string 61325 "Video basic"
+string 61326 "Image rich"
+string 61327 "Image basic"
+string 61328 "Text"
+string 61329 "Largest message: %s"
+string 61330 "Largest picture: %s pixels"
+string 61331 "Sound: %s"
+string 61332 "Video: %s"
+string 61333 "AMR"
+string 61334 "other sound files"
+string 61335 "3GP (H.263 with AMR sound)"
+string 62004 "Most multimedia phones can show this class."
+string 62005 "Only newer phones can show this class."
+
+# Main view
+string 61250 "Subject:"
+string 61311 "From:"
+string 61312 "To:"
+string 61313 "Cc:"
+# Joined after 61362 in the Open dialog's filter, so it starts with the separator.
+string 61361 "|All files (*)|*"
+# The media file dialog's check box
+string 61211 "Preview"

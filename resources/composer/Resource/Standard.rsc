@@ -1,6 +1,7 @@
 # Standard graphics module: skin pictures and the colour table.
 
-# Colours by index; index 3 is the background of every dialog.
+# Colours by index: 3 the background of every dialog, 27 the mask colour of the image lists,
+# 29 the background of an editable field of the main view, 31 the main view's labels.
 colortable 999
   #ffffff
   #1f2a44
@@ -10,6 +11,30 @@ colortable 999
   #ffffff
   #c8d0dc
   #000000
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ffffff
+  #ff00ff
+  #ffffff
+  #ffffff
+  #ffffff
+  #1f2a44
 end
 
 # Message box background
@@ -74,3 +99,8 @@ png 250 glyph 28 28 preview #1f2a44 none
 png 241 glyph 28 28 preview #1f2a44 #b9c4da
 png 240 glyph 28 28 preview #1f2a44 #e2ecfb
 png 242 glyph 28 28 preview #a3acbb none
+
+# Page layouts (image list 172, in the order of the layout dialog's images) and content classes
+# (image list 300, one gauge a class); pixels of colour 27 would be transparent.
+png 172 screens 128 32 #1f2a44 #7fa6dc #5a6b8c text-top image-top image-left image-right
+png 300 meters 160 32 #1f2a44 #2b5fa8 5

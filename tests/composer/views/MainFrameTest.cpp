@@ -5,7 +5,7 @@
 #include "composer/controls/BmpButton.h"
 #include "composer/views/MainDocumentTemplate.h"
 #include "composer/views/MainFrame.h"
-#include "composer/views/PlaceholderView.h"
+#include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
 #include "platform/registry/Registry.h"
 #include "platform/suite/MessageBox.h"
