@@ -72,3 +72,11 @@ dialog 187 0 0 212 128 ""
   control 1068 COMBOBOX "" 80 68 90 13
   control 1091 BUTTON "" 7 112 198 10 3
 end
+
+# Page editor: OK, Cancel, and where the editor window goes (1042, hidden).
+dialog 170 0 0 122 78 ""
+  font "Sans Serif" 9
+  control 1 BUTTON "" 7 57 50 14
+  control 2 BUTTON "" 65 57 50 14
+  control 1042 STATIC "" 7 7 108 39
+end
