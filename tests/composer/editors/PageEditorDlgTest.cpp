@@ -73,8 +73,20 @@ protected:
         m_sound = input(QStringLiteral("waves.wav"), doctest::wavBytes(2000));
     }
 
+    PageEditorServices services() override
+    {
+        PageEditorServices services = PageEditorFixture::services();
+        services.chooseFile = [this](const QString& filter, int initial) {
+            m_filters.emplace_back(filter, initial);
+            return m_chosen;
+        };
+        return services;
+    }
+
     QString m_picture;
     QString m_sound;
+    QString m_chosen; // what the file dialog answers
+    std::vector<std::pair<QString, int>> m_filters;
 };
 
 TEST_F(PageEditorDlgTest, TypedTextAndDroppedMediaAreWrittenOnOk)
@@ -148,6 +160,44 @@ TEST_F(PageEditorDlgTest, RestrictedClassOffersAVideoOrASound)
         EXPECT_TRUE(editor.canAddAudio());
         ASSERT_TRUE(drop(editor, {m_picture}, editor.pictureRect().center()));
         EXPECT_TRUE(editor.soundSlot().isEnabled()) << "a picture takes a sound";
+        dialog.reject();
+    });
+    const QString clip = input(QStringLiteral("clip.3gp"), QByteArray("not read"));
+    editPage(nullptr, [&](CPageEditorDlg& dialog) {
+        CPageEditorWnd& editor = dialog.editor();
+        m_chosen = clip;
+        editor.OnCommand(CPageEditorWnd::kVideo);
+        EXPECT_EQ(editor.state().visualKind, ElementKind::Video);
+        EXPECT_EQ(m_filters.back().second, 1) << "the video filter comes first for insert video";
+        EXPECT_TRUE(m_filters.back().first.contains(QStringLiteral("*.3gp;"))) << m_filters.back().first.toStdString();
+        EXPECT_FALSE(editor.soundSlot().isEnabled()) << "a video rules out a sound";
+        EXPECT_FALSE(editor.playButton().isEnabled());
+        EXPECT_FALSE(dialog.toolButton(CPageEditorWnd::kSound)->isButtonEnabled());
+        EXPECT_TRUE(dialog.toolButton(CPageEditorWnd::kRemove)->isButtonEnabled()) << "the new video may be removed";
+        editor.OnCommand(CPageEditorWnd::kRemove);
+        EXPECT_TRUE(editor.state().visualPath.isEmpty());
+        EXPECT_TRUE(editor.soundSlot().isEnabled());
+        EXPECT_FALSE(dialog.toolButton(CPageEditorWnd::kRemove)->isButtonEnabled());
+        dialog.reject();
+    });
+}
+
+TEST_F(PageEditorDlgTest, ChosenSoundPlaysAndStops)
+{
+    editPage(nullptr, [this](CPageEditorDlg& dialog) {
+        CPageEditorWnd& editor = dialog.editor();
+        m_chosen = m_sound;
+        editor.OnCommand(CPageEditorWnd::kSound);
+        EXPECT_EQ(editor.soundSlot().text(), QStringLiteral("waves.wav"));
+        EXPECT_EQ(editor.state().changes.last(), ElementKind::Audio);
+        ASSERT_TRUE(editor.playButton().isEnabled());
+        editor.OnCommand(CPageEditorWnd::kPlay);
+        ASSERT_TRUE(editor.isPlaying()) << "the sound engine plays the chosen file";
+        editor.OnCommand(CPageEditorWnd::kPlay);
+        EXPECT_FALSE(editor.isPlaying());
+        m_chosen.clear();
+        editor.OnCommand(CPageEditorWnd::kSound); // Cancel in the file dialog
+        EXPECT_EQ(editor.state().soundPath, m_sound);
         dialog.reject();
     });
 }

@@ -23,7 +23,7 @@ protected:
     bool editPage(CElement* page, const std::function<void(CPageEditorDlg&)>& edit);
     // The same through the dialog's own modal loop, `edit` running inside it.
     bool editPageModally(CElement* page, const std::function<void(CPageEditorDlg&)>& edit);
-    PageEditorServices services();
+    virtual PageEditorServices services();
     QString input(const QString& name, const QByteArray& bytes) const;
     QString tempFolder() const { return m_app->GetTempFolder(); }
     static QImage screenshot(QWidget& widget, const QString& name);
