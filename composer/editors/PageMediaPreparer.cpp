@@ -63,20 +63,10 @@ PageMediaPreparer::Fit PageMediaPreparer::fitConverted(Medium medium, std::uint3
     switch (outcome.result) {
     case kMediaUnchanged:
         return fitUnchanged(medium, outcome.durationMs, budget);
-    case kMediaConverted: {
+    case kMediaConverted:
+        // The converter wrote it into the temporary folder already.
         medium.path = outcome.path;
-        const auto size = fileSize(medium.path);
-        if (!size)
-            return Fit::Unreadable;
-        if (*size > budget) {
-            m_fitting.showTooLarge(QFileInfo(medium.path).fileName());
-            medium.path.clear();
-            return Fit::TooLarge;
-        }
-        medium.duration = medium.mediaDuration = outcome.durationMs;
-        budget = spend(budget, *size);
-        return Fit::Accepted;
-    }
+        return fitFile(medium, outcome.durationMs, budget, false);
     case kMediaCancelled:
         return Fit::Cancelled;
     default:
@@ -88,6 +78,11 @@ PageMediaPreparer::Fit PageMediaPreparer::fitConverted(Medium medium, std::uint3
 
 PageMediaPreparer::Fit PageMediaPreparer::fitUnchanged(Medium medium, std::uint32_t durationMs, std::uint32_t& budget)
 {
+    return fitFile(medium, durationMs, budget, true);
+}
+
+PageMediaPreparer::Fit PageMediaPreparer::fitFile(Medium medium, std::uint32_t durationMs, std::uint32_t& budget, bool copy)
+{
     const auto size = fileSize(medium.path);
     if (!size)
         return Fit::Unreadable;
@@ -96,7 +91,7 @@ PageMediaPreparer::Fit PageMediaPreparer::fitUnchanged(Medium medium, std::uint3
         medium.path.clear();
         return Fit::TooLarge;
     }
-    if (!copyToWorkingFolder(medium.path))
+    if (copy && !copyToWorkingFolder(medium.path))
         return Fit::Refused;
     medium.duration = medium.mediaDuration = durationMs;
     budget = spend(budget, *size);

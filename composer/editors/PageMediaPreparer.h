@@ -69,6 +69,9 @@ private:
     };
     Fit fitConverted(Medium medium, std::uint32_t& budget);
     Fit fitUnchanged(Medium medium, std::uint32_t durationMs, std::uint32_t& budget);
+    // Accepts the file at the medium's path when it fits the budget, copying it (`copy`) into
+    // the temporary folder first.
+    Fit fitFile(Medium medium, std::uint32_t durationMs, std::uint32_t& budget, bool copy);
     std::optional<std::uint64_t> fileSize(const QString& path);
 
     MediaFitting& m_fitting;

@@ -61,54 +61,37 @@ QString pageAt(int page)
     return QStringLiteral("(//*[local-name()='body']/*[local-name()='par'])[%1]").arg(page);
 }
 
-class PageEditorToolsTest : public PageEditorFixture {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_inputs = new QTemporaryDir;
-        const QDir dir(s_inputs->path());
-        const QStringList lavfi{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i")};
-        s_ready = !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()
-            && fx::ffmpeg(lavfi + QStringList{QStringLiteral("testsrc=size=3000x2000:rate=1"), QStringLiteral("-frames:v"),
-                                              QStringLiteral("1"), dir.filePath(QStringLiteral("photo.jpg"))})
-            && fx::makeTone(dir.filePath(QStringLiteral("voice.wav")), 20, 44100)
-            && fx::makeClip(dir.filePath(QStringLiteral("clip.mp4")), 4, QStringLiteral("640x480"),
-                            {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac")});
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_inputs;
-        s_inputs = nullptr;
-    }
-    static QString fixture(const char* name) { return QDir(s_inputs->path()).filePath(QLatin1String(name)); }
-
-    static QTemporaryDir* s_inputs;
-    static bool s_ready;
-};
-
-QTemporaryDir* PageEditorToolsTest::s_inputs = nullptr;
-bool PageEditorToolsTest::s_ready = false;
+using PageEditorToolsTest = PageEditorFixture;
 
 TEST_F(PageEditorToolsTest, PagesFromLargeMediaFitTheClassAndKeepTheirTimes)
 {
-    ASSERT_TRUE(s_ready) << "ffmpeg or xmllint could not make or read the fixtures";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty());
+    const QString photo = QDir(m_inputs.path()).filePath(QStringLiteral("photo.jpg"));
+    const QString voice = QDir(m_inputs.path()).filePath(QStringLiteral("voice.wav"));
+    const QString clip = QDir(m_inputs.path()).filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(fx::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("testsrc=size=3000x2000:rate=1"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                            photo}));
+    ASSERT_TRUE(fx::makeTone(voice, 20, 44100));
+    ASSERT_TRUE(fx::makeClip(clip, 4, QStringLiteral("640x480"),
+                             {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac")}));
     CEditorCapability::Current().SetContentClass(std::int32_t(ContentClass::VideoRich));
     ConversionSettings& settings = ConversionSettings::Current();
     settings.audUseCurrent = settings.vidUseCurrent = settings.imgUseCurrent = 1;
     settings.audUseMaxSize = settings.vidUseMaxSize = 1;
     settings.vidResIndex = 1;
 
-    ASSERT_TRUE(editPage(nullptr, [](CPageEditorDlg& dialog) {
+    ASSERT_TRUE(editPage(nullptr, [&](CPageEditorDlg& dialog) {
         CPageEditorWnd& editor = dialog.editor();
         editor.OnCommand(CPageEditorWnd::kText);
         editor.textEditor()->insertPlainText(QStringLiteral("A big picture and a long sound"));
-        ASSERT_TRUE(editor.dropFiles({fixture("photo.jpg")}, editor.pictureRect().center()));
-        ASSERT_TRUE(editor.dropFiles({fixture("voice.wav")}, editor.soundRect().center()));
+        ASSERT_TRUE(editor.dropFiles({photo}, editor.pictureRect().center()));
+        ASSERT_TRUE(editor.dropFiles({voice}, editor.soundRect().center()));
         dialog.accept();
     }));
-    ASSERT_TRUE(editPage(nullptr, [](CPageEditorDlg& dialog) {
+    ASSERT_TRUE(editPage(nullptr, [&](CPageEditorDlg& dialog) {
         CPageEditorWnd& editor = dialog.editor();
-        ASSERT_TRUE(editor.dropFiles({fixture("clip.mp4")}, editor.pictureRect().center()));
+        ASSERT_TRUE(editor.dropFiles({clip}, editor.pictureRect().center()));
         EXPECT_EQ(editor.state().visualKind, ElementKind::Video);
         dialog.accept();
     }));
@@ -126,11 +109,11 @@ TEST_F(PageEditorToolsTest, PagesFromLargeMediaFitTheClassAndKeepTheirTimes)
     const QString video = xpath(saved, item(2, "video") + QStringLiteral("/@src"));
     ASSERT_FALSE(picture.isEmpty() || sound.isEmpty() || video.isEmpty()) << picture.toStdString();
 
-    const QJsonObject photo = fx::stream(fx::probe(folder + picture), QStringLiteral("video"));
-    EXPECT_EQ(photo.value(QStringLiteral("codec_name")).toString(), QStringLiteral("mjpeg"));
+    const QJsonObject picked = fx::stream(fx::probe(folder + picture), QStringLiteral("video"));
+    EXPECT_EQ(picked.value(QStringLiteral("codec_name")).toString(), QStringLiteral("mjpeg"));
     const QSize limit = CEditorCapability::Current().GetMaxResolution();
-    EXPECT_LE(photo.value(QStringLiteral("width")).toInt(), limit.width());
-    EXPECT_LE(photo.value(QStringLiteral("height")).toInt(), limit.height());
+    EXPECT_LE(picked.value(QStringLiteral("width")).toInt(), limit.width());
+    EXPECT_LE(picked.value(QStringLiteral("height")).toInt(), limit.height());
     const QJsonObject voiceProbe = fx::probe(folder + sound);
     EXPECT_EQ(fx::stream(voiceProbe, QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
               QStringLiteral("amr_nb"));
