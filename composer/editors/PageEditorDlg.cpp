@@ -57,7 +57,11 @@ CPageEditorDlg::CPageEditorDlg(PageEditorServices services, QWidget* parent)
     connect(m_editor, &CPageEditorWnd::cancelRequested, this, &QDialog::reject);
 }
 
-CPageEditorDlg::~CPageEditorDlg() = default;
+CPageEditorDlg::~CPageEditorDlg()
+{
+    // While the dialog is still whole: the editor's last focus changes reach a living dialog.
+    delete m_editor;
+}
 
 bool CPageEditorDlg::OnInitDialog()
 {

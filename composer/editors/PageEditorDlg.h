@@ -58,7 +58,7 @@ private:
     void CreateToolBar(QRect area);
     void EnableToolButton(unsigned command, bool enable);
 
-    CPageEditorWnd* m_editor; // a child of the dialog once created
+    CPageEditorWnd* m_editor; // a child of the dialog, deleted before the rest of it
     std::unique_ptr<DialogSkin> m_skin;
     std::unique_ptr<CKBitmapButton> m_okButton;
     std::unique_ptr<CKBitmapButton> m_cancelButton;

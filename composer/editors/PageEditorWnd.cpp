@@ -128,6 +128,11 @@ CPageEditorWnd::CPageEditorWnd(PageEditorServices services) : m_services(std::mo
 CPageEditorWnd::~CPageEditorWnd()
 {
     StopSound();
+    // Children that lose the focus while they go must reach neither this half-gone window nor
+    // the dialog.
+    blockSignals(true);
+    for (QObject* child : children())
+        child->removeEventFilter(this);
 }
 
 void CPageEditorWnd::SetAudioModules(CModuleHelper* soundAndVideo, CModuleHelper* midi)
