@@ -206,10 +206,12 @@ TEST_F(OptionsSheetTest, SelectedTabOpensIntoTheBody)
 
 TEST_F(OptionsSheetTest, Screenshots)
 {
-    CEditorCapability::Current().SetContentClass(kNoContentClass);
     for (bool rightToLeft : {false, true}) {
         g_bRightToLeft = rightToLeft;
         for (int page = 0; page < 3; ++page) {
+            // Each page as a user can change it: the image page before a class is chosen, the
+            // others in the richest video class.
+            CEditorCapability::Current().SetContentClass(page == 1 ? kNoContentClass : 4);
             COptionsSheet sheet(COptionsSheet::kCaption, nullptr, 0);
             sheet.SetSizeLimit(300 * 1024);
             run(sheet, [page, rightToLeft](COptionsSheet& s) {
