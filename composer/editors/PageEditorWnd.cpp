@@ -285,6 +285,8 @@ void CPageEditorWnd::LoadPage()
         m_state.changes.record(m_state.visualKind);
     }
     if (const CElement* text = page.text()) {
+        // The limit holds back typing, never a text the page already has.
+        m_textLimit = std::max(m_textLimit, int(text->GetText().size()));
         m_textEditor->setPlainText(text->GetText());
         m_state.text = text->GetText();
         m_textEditor->show();

@@ -174,6 +174,7 @@ TEST_F(PageEditorDlgTest, RestrictedClassOffersAVideoOrASound)
         EXPECT_FALSE(editor.playButton().isEnabled());
         EXPECT_FALSE(dialog.toolButton(CPageEditorWnd::kSound)->isButtonEnabled());
         EXPECT_TRUE(dialog.toolButton(CPageEditorWnd::kRemove)->isButtonEnabled()) << "the new video may be removed";
+        screenshot(dialog, QStringLiteral("page-editor-video"));
         editor.OnCommand(CPageEditorWnd::kRemove);
         EXPECT_TRUE(editor.state().visualPath.isEmpty());
         EXPECT_TRUE(editor.soundSlot().isEnabled());
@@ -268,6 +269,15 @@ TEST_F(PageEditorDlgTest, TextIsHeldToTheClassLimit)
         EXPECT_FALSE(dialog.editor().pictureSlot().isVisible()) << "the text class has no pictures";
         dialog.reject();
     });
+    const QString longer(CEditorCapability::Current().GetMaxTextLength() + 40, QLatin1Char('b'));
+    doctest::writeFile(tempFolder() + QStringLiteral("Text.txt"), longer.toUtf8());
+    CElement* page = doctest::addPage(*m_document, {{ElementKind::Text, QStringLiteral("Text.txt")}});
+    page->GetChildAt(0)->SetText(longer);
+    editPage(page, [&](CPageEditorDlg& dialog) {
+        EXPECT_EQ(dialog.editor().textEditor()->toPlainText(), longer) << "a page's own text is never cut";
+        dialog.accept();
+    });
+    EXPECT_EQ(firstPage()->GetChildAt(0)->GetText(), longer);
 }
 
 TEST_F(PageEditorDlgTest, EnlargedDialogScalesTheCanvas)
