@@ -384,19 +384,26 @@ void CPageEditorWnd::paintEvent(QPaintEvent*)
 
 void CPageEditorWnd::ShowCaption(CCustomButton& slot, const QString& caption)
 {
-    const bool visible = slot.isVisible() || !slot.isHidden();
     slot.SetBitmap(QImage());
-    slot.Create(caption, 0, slot.geometry(), this, slot.property("controlId").toUInt());
-    slot.setVisible(visible);
+    if (slot.style() & CCustomButton::kBitmapStyle)
+        restyle(slot, 0);
+    slot.setText(caption);
 }
 
 void CPageEditorWnd::ShowPicture(CCustomButton& slot, const QImage& picture, FitMode fit)
 {
-    const bool visible = !slot.isHidden();
-    slot.Create(QString(), CCustomButton::kBitmapStyle, slot.geometry(), this, slot.property("controlId").toUInt());
+    if (!(slot.style() & CCustomButton::kBitmapStyle))
+        restyle(slot, CCustomButton::kBitmapStyle);
     slot.SetBitmap(picture);
     slot.SetFitMode(fit);
-    slot.setVisible(visible);
+}
+
+void CPageEditorWnd::restyle(CCustomButton& slot, std::uint32_t style)
+{
+    // The button takes its style only when it is created; creating it again keeps its place.
+    const bool hidden = slot.isHidden();
+    slot.Create(slot.text(), style, slot.geometry(), this, slot.property("controlId").toUInt());
+    slot.setHidden(hidden);
 }
 
 void CPageEditorWnd::ShowImage(const QString& path)

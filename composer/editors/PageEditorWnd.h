@@ -142,6 +142,7 @@ private:
     void ShowAudioName(const QString& path);
     void ShowCaption(CCustomButton& slot, const QString& caption);
     void ShowPicture(CCustomButton& slot, const QImage& picture, FitMode fit);
+    void restyle(CCustomButton& slot, std::uint32_t style);
     void OpenTextEditor();
     void InsertVisual(unsigned command);
     void InsertSound();
