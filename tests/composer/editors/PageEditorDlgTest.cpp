@@ -4,6 +4,7 @@
 #include "tests/composer/editors/PageEditorFixture.h"
 
 #include "composer/controls/BmpButton.h"
+#include "composer/dialogs/internal/DialogResources.h"
 #include "message/smil/EditorCapability.h"
 #include "message/smil/Element.h"
 #include "message/smil/SmilBody.h"
@@ -132,6 +133,23 @@ TEST_F(PageEditorDlgTest, CancelLeavesThePageAsItWas)
     }));
     EXPECT_EQ(describePages(*m_document), before);
     EXPECT_EQ(m_document->GetBody()->GetCount(), 1);
+}
+
+TEST_F(PageEditorDlgTest, PictureTooLargeKeepsTheEditorOpen)
+{
+    CEditorCapability::Current().SetMaxMessageSize(3000);
+    EXPECT_FALSE(editPage(nullptr, [this](CPageEditorDlg& dialog) {
+        CPageEditorWnd& editor = dialog.editor();
+        ASSERT_TRUE(drop(editor, {m_picture}, editor.pictureRect().center()));
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible()) << "a picture that does not fit keeps the dialog open";
+        EXPECT_TRUE(editor.state().visualPath.isEmpty());
+        EXPECT_EQ(editor.pictureSlot().text(), dialogText(61317)) << "the slot shows it is empty again";
+        dialog.reject();
+    }));
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_TRUE(m_boxes.back().text.contains(QStringLiteral("too large"))) << m_boxes.back().text.toStdString();
+    EXPECT_EQ(m_document->GetPageCount(), 0);
 }
 
 TEST_F(PageEditorDlgTest, RightToLeftDialogKeepsTheCanvasLeftToRight)
