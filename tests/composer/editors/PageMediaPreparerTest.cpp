@@ -253,6 +253,31 @@ TEST_F(PageMediaPreparerTest, CopiesNeverOverwriteTheMessagesMedia)
     EXPECT_TRUE(QFile::exists(foreign));
 }
 
+TEST_F(PageMediaPreparerTest, PlantedLinksInTheFolderAreNeverWrittenThrough)
+{
+    const QString outside = QDir(m_inputs.path()).filePath(QStringLiteral("outside.dat"));
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("keep me");
+    target.close();
+    ASSERT_TRUE(QFile::link(outside, temp(QStringLiteral("photo.jpg"))));
+    const QString elsewhere = QDir(m_inputs.path()).filePath(QStringLiteral("made-by-link.txt"));
+    ASSERT_TRUE(QFile::link(elsewhere, temp(QStringLiteral("Text.txt")))); // dangling
+
+    QString path = input(QStringLiteral("photo.jpg"), 50, 'p');
+    ASSERT_TRUE(preparer().copyToWorkingFolder(path));
+    EXPECT_NE(QFileInfo(path).fileName(), QStringLiteral("photo.jpg"));
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me")) << "the copy went through a planted link";
+
+    PageEditState state;
+    state.text = QStringLiteral("new text");
+    ASSERT_TRUE(preparer().prepareText(state, nullptr));
+    EXPECT_FALSE(QFile::exists(elsewhere)) << "the text was written through a planted link";
+    EXPECT_TRUE(QFile::exists(temp(state.textFileName)));
+}
+
 TEST_F(PageMediaPreparerTest, FailedCopyIsRefusedWithAMessage)
 {
     PageEditState state;
