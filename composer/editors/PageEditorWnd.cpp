@@ -105,6 +105,12 @@ QStringList desktopFilters(const QString& filter)
     return filters;
 }
 
+// A src names a file of the temporary folder; one that tries to name a path stays inside it.
+QString baseName(const QString& src)
+{
+    return QFileInfo(src).fileName();
+}
+
 const CEditorCapability& capability()
 {
     return CEditorCapability::Current();
@@ -271,13 +277,13 @@ void CPageEditorWnd::LoadPage()
     const PageWriter page(*m_document, *m_page);
     const QString folder = temporaryFolder();
     if (const CElement* sound = page.sound(); sound && !sound->GetAttribute(ElementAttribute::Src).isEmpty()) {
-        m_state.soundPath = folder + sound->GetAttribute(ElementAttribute::Src);
+        m_state.soundPath = folder + baseName(sound->GetAttribute(ElementAttribute::Src));
         ShowAudioName(m_state.soundPath);
     }
     if (const CElement* visual = page.visual()) {
         m_state.visualKind = visual->GetKind();
         if (!visual->GetAttribute(ElementAttribute::Src).isEmpty())
-            m_state.visualPath = folder + visual->GetAttribute(ElementAttribute::Src);
+            m_state.visualPath = folder + baseName(visual->GetAttribute(ElementAttribute::Src));
         if (m_state.visualKind == ElementKind::Video)
             ShowVideoSlot(m_state.visualPath);
         else

@@ -152,6 +152,17 @@ TEST_F(PageEditorDlgTest, PictureTooLargeKeepsTheEditorOpen)
     EXPECT_EQ(m_document->GetPageCount(), 0);
 }
 
+TEST_F(PageEditorDlgTest, MediaOfThePageAreTakenFromTheTemporaryFolderOnly)
+{
+    CElement* page = doctest::addPage(*m_document, {{ElementKind::Audio, QStringLiteral("../../outside/voice.amr")},
+                                                    {ElementKind::Img, QStringLiteral("sub/photo.jpg")}});
+    editPage(page, [this](CPageEditorDlg& dialog) {
+        EXPECT_EQ(dialog.editor().state().soundPath, tempFolder() + QStringLiteral("voice.amr"));
+        EXPECT_EQ(dialog.editor().state().visualPath, tempFolder() + QStringLiteral("photo.jpg"));
+        dialog.reject();
+    });
+}
+
 TEST_F(PageEditorDlgTest, RightToLeftDialogKeepsTheCanvasLeftToRight)
 {
     g_bRightToLeft = true;
