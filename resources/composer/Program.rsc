@@ -129,3 +129,11 @@ dialog 287 0 0 316 222 "Message Class"
   control 1 BUTTON "" 194 200 56 16
   control 2 BUTTON "" 254 200 56 16
 end
+
+# Page editor: OK, Cancel, and where the editor window goes (1042, hidden).
+dialog 170 0 0 122 78 ""
+  font "Sans Serif" 9
+  control 1 BUTTON "" 7 57 50 14
+  control 2 BUTTON "" 65 57 50 14
+  control 1042 STATIC "" 7 7 108 39
+end

@@ -104,3 +104,29 @@ png 242 glyph 28 28 preview #a3acbb none
 # (image list 300, one gauge a class); pixels of colour 27 would be transparent.
 png 172 screens 128 32 #1f2a44 #7fa6dc #5a6b8c text-top image-top image-left image-right
 png 300 meters 160 32 #1f2a44 #2b5fa8 5
+
+# Page editor: tool-bar buttons (normal, pressed, hover, disabled), play and stop, the video
+# placeholder; drawn by editor/make-pictures.py
+png 263 file "editor/text-normal.png"
+png 265 file "editor/text-pressed.png"
+png 264 file "editor/text-hover.png"
+png 251 file "editor/text-disabled.png"
+png 266 file "editor/sound-normal.png"
+png 253 file "editor/sound-pressed.png"
+png 252 file "editor/sound-hover.png"
+png 254 file "editor/sound-disabled.png"
+png 259 file "editor/picture-normal.png"
+png 261 file "editor/picture-pressed.png"
+png 260 file "editor/picture-hover.png"
+png 262 file "editor/picture-disabled.png"
+png 255 file "editor/video-normal.png"
+png 257 file "editor/video-pressed.png"
+png 256 file "editor/video-hover.png"
+png 258 file "editor/video-disabled.png"
+png 204 file "editor/remove-normal.png"
+png 206 file "editor/remove-pressed.png"
+png 205 file "editor/remove-hover.png"
+png 200 file "editor/remove-disabled.png"
+png 192 file "editor/play.png"
+png 196 file "editor/stop.png"
+png 214 file "editor/video-placeholder.png"
