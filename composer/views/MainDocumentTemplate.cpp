@@ -4,6 +4,7 @@
 #include "composer/app/ZintroApp.h"
 #include "composer/dialogs/DialogChoosers.h"
 #include "composer/views/CommandLine.h"
+#include "composer/views/ComposerEditingWindows.h"
 #include "composer/views/ComposerFileDialogs.h"
 #include "composer/views/MainFrame.h"
 #include "composer/views/TimelineView.h"
@@ -60,6 +61,8 @@ bool MainDocumentTemplate::OpenNewFile()
     m_fileDialogs = std::make_unique<ComposerFileDialogs>(m_frame.get());
     m_choosers = std::make_unique<DialogChoosers>(*m_dialogContext, m_frame.get(),
                                                   [this](QDialog& dialog) { return m_app.runModal(dialog); });
+    m_editing = std::make_unique<ComposerEditingWindows>(*m_dialogContext, *m_frame,
+                                                         [this](QDialog& dialog) { return m_app.runModal(dialog); });
     DocumentServices services;
     services.ui = &m_app;
     services.environment = &m_app;
@@ -69,8 +72,10 @@ bool MainDocumentTemplate::OpenNewFile()
     services.waitCursor = m_frame.get();
     services.fileDialogs = m_fileDialogs.get();
     services.choosers = m_choosers.get();
+    services.editing = m_editing.get();
     m_document = std::make_unique<CMMSController>(services);
     m_view = new CTimelineView(m_app, *m_document);
+    m_editing->setView(m_view);
     m_frame->SetActiveDocument(m_document.get());
     m_frame->SetView(m_view, m_view);
     if (!m_document->OnNewDocument())

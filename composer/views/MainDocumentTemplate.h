@@ -7,6 +7,7 @@
 #include <memory>
 
 class CMainFrame;
+class ComposerEditingWindows;
 class CMMSController;
 class CZintroApp;
 class CTimelineView;
@@ -44,6 +45,7 @@ private:
     // The dialog services outlive the document, which holds them.
     std::unique_ptr<ComposerFileDialogs> m_fileDialogs;
     std::unique_ptr<DialogChoosers> m_choosers;
+    std::unique_ptr<ComposerEditingWindows> m_editing;
     // The frame goes before the document: closing it may still ask the document.
     std::unique_ptr<CMMSController> m_document;
     std::unique_ptr<CMainFrame> m_frame;
