@@ -3,6 +3,8 @@
 
 #include "message/document/EditingWindows.h"
 
+#include <QString>
+
 #include <functional>
 
 class CMainFrame;
@@ -28,6 +30,9 @@ public:
     void pressRecipientButton() override;
 
 private:
+    // The page editor picks its media in the composer's file dialog with a preview beside the list.
+    QString chooseMedia(const QString& filter, int initialFilter) const;
+
     const DialogContext& m_context;
     CMainFrame& m_frame;
     CTimelineView* m_view = nullptr;
