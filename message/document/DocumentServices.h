@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class ConversionUi;
 class DocumentChoosers;
+class DocumentClipboard;
 class DocumentEnvironment;
 class DocumentViews;
+class EditingWindows;
 class FileDialogs;
 class PhoneFolderLink;
 class StatusPane;
@@ -24,4 +27,7 @@ struct DocumentServices {
     FileDialogs* fileDialogs = nullptr;
     DocumentChoosers* choosers = nullptr;
     PhoneFolderLink* phone = nullptr;
+    DocumentClipboard* clipboard = nullptr;
+    EditingWindows* editing = nullptr;
+    ConversionUi* conversion = nullptr;
 };

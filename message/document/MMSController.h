@@ -7,6 +7,7 @@
 #include "message/media/EngineMediaInfoProvider.h"
 #include "message/media/ModuleHelper.h"
 #include "message/smil/SmilDocument.h"
+#include "message/smil/ElementClipboardBlock.h"
 #include "message/smil/SmilTypes.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <vector>
 
 class CElement;
+class CMediaConverter;
 class CMMSHeader;
 class CMultipartFile;
 class CSmilLayout;
@@ -177,6 +179,76 @@ public:
     // its root-layout or a region.
     bool ApplyTextOnlyLayout(CSmilLayout& layout);
 
+    // --- editing, selection, clipboard, reply and forward
+
+    void GetSelection(CElement** page, CElement** item) const;
+    // Stores both and enables the delete command when either is set.
+    void SetSelection(CElement* page, CElement* item);
+    bool HasSelection() const { return m_selectedPage || m_selectedItem; }
+    // A page is selected and it is a par or seq.
+    bool CanCopySelection() const;
+    // Moves the page selection one page back (`previous`) or on; nothing at either end.
+    void SelectAdjacentPage(bool previous);
+    void SetStripFocus(bool focus) { m_stripFocus = focus; }
+    bool HasStripFocus() const { return m_stripFocus; }
+    int GetPageCount() const;
+
+    // Inserts `element` (its kind and src set) behind `anchor` in `parent`, or on a new page
+    // behind the page `anchor` without parent. With `convert` `source` is the new file's path
+    // and it is fitted to the message first; otherwise `source` is the folder that holds the
+    // element's files. The inserted element (the new page without parent), or null: then the
+    // element is gone and the user has been told why.
+    CElement* AddMediaItem(std::unique_ptr<CElement> element, CElement* parent, const CElement* anchor,
+                           const QString& source, bool convert);
+    // Begin and end of a new element on `parent` (a new page for null), in ms.
+    static void SetDefaultTiming(CElement* parent, CElement& element);
+    // Copies the files that `element` and its subtree name from `folder` into the temporary
+    // folder, never over another file and never from outside `folder`, and points their src at
+    // the copies. False when a file could not be copied (the user has been told).
+    bool CopyMediaToFolder(const QString& folder, CElement& element);
+    // A text element behind `anchor` on `page`, or on a new page behind the page `anchor`; the
+    // element, or null.
+    CElement* AddTextItem(CElement* page, const CElement* anchor, const QString& text);
+    // The page editor on `page`, or on a new page for null; true when confirmed.
+    bool EditPage(CElement* page);
+    void EditSelectedPage();
+    // The selected item, else the selected page.
+    void DeleteSelection();
+    // Clears the selection that `element` holds or contains, then deletes it.
+    int DeleteElement(CElement* element) override;
+    // Deletes the children of a page that its content class does not allow.
+    int RemoveDisallowedChildren(CElement* page);
+
+    // Copies the selected item, else the selected page; `cut` deletes it too.
+    void CopyToClipboard(bool cut);
+    // The clipboard block of `element` with this composer's folder and sender id; empty on failure.
+    QByteArray CopySelectionToGlobal(const CElement& element) const;
+    static std::optional<ElementClipboardBlock::Contents> ReadClipboardBlock(QByteArrayView block);
+    // The kind of the block's top element; for an audio element with a src, `passThroughIndex`
+    // gets the position of its extension in the pass-through list, -1 when absent.
+    static std::optional<ElementKind> GetClipboardElementKind(QByteArrayView block, int* passThroughIndex);
+    // Whether pasting `format` (the private one or text) would fit the class limits now.
+    bool CanPasteFormat(const QString& format);
+    void OnEditPaste();
+
+    // Turns an opened message into a reply (to all) or a forward: the views see the sender
+    // first, then the From goes.
+    void MakeReply(bool all);
+    void MakeForward();
+    bool HasSender() const;
+    // Appends the header's To and Cc addresses, each joined by ";", and sets `from`.
+    void GetAddressFields(QString& to, QString& cc, QString& from) const;
+    // An active main view with a recipient, a message that was not received, and media.
+    bool CanSend();
+    void FocusAddressView(bool press);
+    QString GetViewSubject() const;
+
+    // Copies chosen media files and a fresh presentation into a folder the user picks.
+    void ExportAttachments();
+    // Copies `source` to `target`, asking the user what to do when that fails. False: stop.
+    bool CopyFileWithPrompts(const QString& source, const QString& target);
+    void Preview();
+
 private:
     // A body part of the opened .mms and the file it went to in the temporary folder.
     struct ImportedPart {
@@ -237,4 +309,18 @@ private:
     PhoneItem m_phoneItem;
     // Where the parts of the opened .mms went.
     std::vector<ImportedPart> m_importedParts;
+
+    // Editing (MessageEditing.cpp, MessageClipboard.cpp, MessageReply.cpp).
+    struct ConverterDeleter {
+        void operator()(CMediaConverter* converter) const;
+    };
+    CMediaConverter* MediaConverter();
+    bool FitNewMedia(CElement& element, CElement* parent, const QString& source);
+    CElement* InsertMedia(std::unique_ptr<CElement> element, CElement* parent, const CElement* anchor);
+    void PasteElement(ElementClipboardBlock::Contents contents);
+    void PasteText(const QString& text);
+    bool CopyFileFromFolder(const QString& folder, CElement& element);
+
+    std::unique_ptr<CMediaConverter, ConverterDeleter> m_converter;
+    bool m_stripFocus = false;
 };
