@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/controls/DialogSkin.h"
 
+#include "composer/app/ZintroApp.h"
 #include "platform/suite/BitmapUtil.h"
 #include "platform/suite/DialogBuilder.h"
 
 #include <QPainter>
 #include <QWidget>
 
+namespace {
+
+constexpr int kDialogColour = 3;
+
+std::uint32_t dialogColour()
+{
+    const CZintroApp* app = zintroApp();
+    return app ? app->GetColor(kDialogColour) : 0;
+}
+
+} // namespace
+
 DialogSkin::DialogSkin(bool rightToLeft, const ResourceChain& resources)
-    : m_frame(rightToLeft), m_rightToLeft(rightToLeft)
+    : m_frame(rightToLeft, dialogColour()), m_rightToLeft(rightToLeft)
 {
     m_frame.LoadSkin(resources);
 }

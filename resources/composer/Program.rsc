@@ -72,3 +72,21 @@ dialog 187 0 0 212 128 ""
   control 1068 COMBOBOX "" 80 68 90 13
   control 1091 BUTTON "" 7 112 198 10 3
 end
+
+# The main window's keys
+accelerators 128
+  key "Ctrl+C" 57634
+  key "Ctrl+Ins" 57634
+  key "Ctrl+X" 57635
+  key "Ctrl+V" 57637
+  key "Shift+Ins" 57637
+  key "Ctrl+N" 57600
+  key "Ctrl+O" 57601
+  key "Ctrl+S" 57603
+  key "Shift+Del" 32789
+  key "F5" 32771
+  key "F6" 57680
+  key "Shift+F6" 57681
+  key "Ctrl+Z" 57643
+  key "Alt+Backspace" 57643
+end

@@ -90,3 +90,72 @@ string 62024 "There is not enough space on the phone."
 string 62028 "The phone is busy. Please try again later."
 string 62029 "The connection to the phone was lost."
 string 62030 "Please check the connection to the phone and try again."
+
+# Main window
+# The document template: window title, document name
+string 128 "Zintro\nMessage"
+string 61443 "Untitled"
+string 61217 "%s KB"
+string 61218 "%s bytes"
+string 61247 ".mms"
+string 61248 "Save changes to %s?"
+string 61249 "Save changes to the new message?"
+string 61251 "<Enter a subject>"
+string 61362 "Multimedia messages (*.mms)|*.mms|SMIL presentations (*.smil;*.smi)|*.smil;*.smi"
+string 61363 ""
+
+# Command prompts: the status text, then after a line break the tooltip
+string 57600 "Start a new message\nNew message"
+string 57601 "Open a message\nOpen"
+string 57603 "Save the message\nSave"
+string 57604 "Save the message under a new name\nSave as"
+string 32782 "Send the message to a phone\nSend"
+string 32783 "Reply to the sender\nReply"
+string 32784 "Forward the message\nForward"
+string 32785 "Play the message\nPreview"
+
+menu 128
+  popup "&File"
+    item 57600 "&New\tCtrl+N"
+    item 57601 "&Open...\tCtrl+O"
+    item 57603 "&Save\tCtrl+S"
+    item 57604 "Save &As..."
+    item 32790 "Save A&ttachments..."
+    separator
+    item 57616 "Recent File"
+    separator
+    item 57665 "E&xit"
+  end
+  popup "&Edit"
+    item 57635 "Cu&t\tCtrl+X"
+    item 57634 "&Copy\tCtrl+C"
+    item 57637 "&Paste\tCtrl+V"
+    item 32789 "&Remove\tShift+Del"
+    separator
+    item 32794 "&Insert Page..."
+    item 32791 "&Edit Page..."
+  end
+  popup "&View"
+    item 32771 "&Refresh\tF5"
+  end
+  popup "&Message"
+    item 32782 "&Send..."
+    item 32783 "&Reply"
+    item 32788 "Reply to &All"
+    item 32784 "&Forward"
+    separator
+    item 32785 "Pre&view"
+    item 32786 "Page &Layout..."
+    item 32796 "Message &Class..."
+  end
+  popup "&Tools"
+    item 32787 "&Options..."
+    item 32793 "File &Association..."
+  end
+  popup "&Help"
+    item 32792 "&Contents\tF1"
+    item 57664 "&About Zintro"
+  end
+end
+# The main view until the storyboard is built
+string 61464 "Pages: %s"
