@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "composer/views/StripHost.h"
+
+#include <QPixmap>
+
+QCursor ThumbnailCursor(const StripHost& host)
+{
+    const QImage image = host.skinBitmap(stripids::kThumbnailCursor);
+    if (image.isNull())
+        return QCursor(Qt::PointingHandCursor);
+    return QCursor(QPixmap::fromImage(image));
+}
