@@ -21,8 +21,7 @@ QString FrameStripHost::text(std::uint32_t id) const
 
 QColor FrameStripHost::color(int index) const
 {
-    const std::uint32_t colour = m_app.GetColor(index);
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    return ColorFromRef(m_app.GetColor(index));
 }
 
 QImage FrameStripHost::skinBitmap(std::uint32_t id) const

@@ -53,11 +53,6 @@ enum Colour : int {
     GripDark = 24,
 };
 
-QColor fromColorRef(ColorRef colour)
-{
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
-
 bool isContainer(const CElement& element)
 {
     return element.GetKind() == ElementKind::Par || element.GetKind() == ElementKind::Seq;
@@ -128,7 +123,7 @@ CPageWnd::CPageWnd(QWidget* parent, StripHost& host, CPageWnd* parentStrip)
     m_dropTarget->Register(this, this);
     if (m_parentStrip) {
         connect(this, &CPageWnd::rulerMark, m_parentStrip, &CPageWnd::rulerMark, Qt::QueuedConnection);
-        connect(this, &CPageWnd::editPage, m_parentStrip, &CPageWnd::editPage, Qt::QueuedConnection);
+        connect(this, &CPageWnd::editPage, m_parentStrip, &CPageWnd::editPage);
     }
 }
 
@@ -239,7 +234,7 @@ void CPageWnd::RenderThumbnail(CMMSController& document)
     // Drawn straight at the thumbnail's size, so a hostile root-layout allocates nothing large.
     QImage picture(size, QImage::Format_RGB32);
     const ColorRef rootColour = root->GetBackgroundColor();
-    const QColor rootFill = rootColour == kColorNotSet ? m_host.color(PageBody) : fromColorRef(rootColour);
+    const QColor rootFill = rootColour == kColorNotSet ? m_host.color(PageBody) : ColorFromRef(rootColour);
     picture.fill(rootFill);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -258,7 +253,7 @@ void CPageWnd::RenderThumbnail(CMMSController& document)
         if (m_host.isRightToLeft())
             area.moveLeft(width - area.right() - 1);
         const ColorRef regionColour = region->GetBackgroundColor();
-        painter.fillRect(area, regionColour == kColorNotSet ? rootFill : fromColorRef(regionColour));
+        painter.fillRect(area, regionColour == kColorNotSet ? rootFill : ColorFromRef(regionColour));
         const QImage& image = element.GetThumbnail();
         if ((element.GetKind() == ElementKind::Img || element.GetKind() == ElementKind::Video) && !image.isNull()) {
             QSize drawn = image.size();

@@ -10,3 +10,8 @@ QCursor ThumbnailCursor(const StripHost& host)
         return QCursor(Qt::PointingHandCursor);
     return QCursor(QPixmap::fromImage(image));
 }
+
+QColor ColorFromRef(std::uint32_t colour)
+{
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}

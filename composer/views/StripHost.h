@@ -67,3 +67,6 @@ inline constexpr std::uint32_t kThumbnailCursor = 169;
 
 // The cursor over a page thumbnail and the add-page tile: the graphics module's, else a hand.
 QCursor ThumbnailCursor(const StripHost& host);
+
+// A COLORREF (0x00BBGGRR) of the colour table as a colour.
+QColor ColorFromRef(std::uint32_t colour);

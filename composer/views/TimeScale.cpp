@@ -39,8 +39,10 @@ std::uint32_t TimeScale::toMilliseconds(std::int64_t px) const
 {
     if (px <= 0 || pixelsPerStep <= 0)
         return 0;
+    // The first millisecond inside the pixel, so that a time set from a bar's pixels is drawn
+    // at those pixels again; truncating would move the bar left on every edit.
     const std::int64_t step = stepMilliseconds();
-    const std::int64_t ms = zoomLevel <= 1 ? px * step / pixelsPerStep : step / pixelsPerStep * px;
+    const std::int64_t ms = (px * step + pixelsPerStep - 1) / pixelsPerStep;
     return static_cast<std::uint32_t>(std::min<std::int64_t>(ms, std::numeric_limits<std::int32_t>::max()));
 }
 

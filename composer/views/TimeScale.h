@@ -28,8 +28,8 @@ struct TimeScale {
 
     // Pixels of `ms`, truncated; 64-bit arithmetic, at most kMaxPixels.
     int toPixels(std::uint64_t ms) const;
-    // Milliseconds of `px`, truncated; from level 2 the milliseconds of one pixel are truncated
-    // first. Negative pixels give 0.
+    // The first millisecond that lies in pixel `px` (toPixels gives `px` back); negative pixels
+    // give 0.
     std::uint32_t toMilliseconds(std::int64_t px) const;
 
     // The next state towards more detail, or this one at (0, 360).

@@ -48,7 +48,10 @@ CTimelineControl::CTimelineControl(QWidget* parent, StripHost& host) : QWidget(p
     connect(m_vBar, &QScrollBar::valueChanged, this, &CTimelineControl::Scrolled);
     connect(m_strip, &CPageWnd::rulerMark, m_ruler, &CTimelineScale::MarkAt, Qt::QueuedConnection);
     connect(m_strip, &CPageWnd::stripResized, this, &CTimelineControl::UpdateScrollBars, Qt::QueuedConnection);
-    connect(m_strip, &CPageWnd::editPage, this, &CTimelineControl::OnEditPage, Qt::QueuedConnection);
+    // After the click's handlers have returned: the editor runs modally.
+    connect(m_strip, &CPageWnd::editPage, this, [this](CElement* page) {
+        QMetaObject::invokeMethod(this, [this, page] { OnEditPage(page); }, Qt::QueuedConnection);
+    });
 }
 
 void CTimelineControl::CreateZoomButtons()

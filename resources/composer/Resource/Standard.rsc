@@ -10,6 +10,25 @@ colortable 999
   #ffffff
   #c8d0dc
   #000000
+  #ffffff
+  #ffffff
+  #ffffff
+  #1f2a44
+  #2b5fa8
+  #d9e3f2
+  #4a7cc4
+  #c4d4ec
+  #f4f6fa
+  #2b5fa8
+  #dfe5ef
+  #2d3a55
+  #7d8aa3
+  #c8d0dc
+  #e8ecf3
+  #ffffff
+  #7d8aa3
+  #f0f2f6
+  #5a6b8c
 end
 
 # Message box background
@@ -74,3 +93,13 @@ png 250 glyph 28 28 preview #1f2a44 none
 png 241 glyph 28 28 preview #1f2a44 #b9c4da
 png 240 glyph 28 28 preview #1f2a44 #e2ecfb
 png 242 glyph 28 28 preview #a3acbb none
+
+# Timeline zoom buttons: normal, pressed, hover, disabled
+png 247 glyph 22 22 zoomin #1f2a44 none
+png 249 glyph 22 22 zoomin #1f2a44 #b9c4da
+png 248 glyph 22 22 zoomin #1f2a44 #e2ecfb
+png 239 glyph 22 22 zoomin #a3acbb none
+png 243 glyph 22 22 zoomout #1f2a44 none
+png 245 glyph 22 22 zoomout #1f2a44 #b9c4da
+png 244 glyph 22 22 zoomout #1f2a44 #e2ecfb
+png 246 glyph 22 22 zoomout #a3acbb none
