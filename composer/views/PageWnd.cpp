@@ -418,7 +418,7 @@ void CPageWnd::PlaceChildren()
         CPageWnd* strip = m_bars[std::size_t(i)].strip;
         if (!strip)
             continue;
-        const QRect place = barRect(i);
+        const QRect place = visual(barRect(i));
         if (strip->geometry() != place)
             strip->setGeometry(place);
     }
@@ -438,7 +438,7 @@ void CPageWnd::PlaceTile()
     if (!m_tile)
         return;
     const int childrenRight = GetChildrenExtent().width() - m_scrollX;
-    const QPoint place(childrenRight + kTileGap, kBottomMargin - m_scrollY);
+    const QPoint place = visual(QRect(QPoint(childrenRight + kTileGap, kBottomMargin - m_scrollY), m_tile->size())).topLeft();
     if (m_tile->pos() != place)
         m_tile->move(place);
     if (m_tile->isVisibleTo(this) != m_tileShown)
@@ -447,10 +447,35 @@ void CPageWnd::PlaceTile()
 
 // --- painting
 
+QRect CPageWnd::visual(const QRect& area) const
+{
+    if (!m_host.isRightToLeft())
+        return area;
+    return QRect(width() - area.right() - 1, area.top(), area.width(), area.height());
+}
+
+QPoint CPageWnd::logical(QPoint point) const
+{
+    return m_host.isRightToLeft() ? QPoint(width() - 1 - point.x(), point.y()) : point;
+}
+
+void CPageWnd::drawUpright(QPainter& painter, const QRect& area, const std::function<void(const QRect&)>& draw) const
+{
+    painter.save();
+    painter.resetTransform();
+    draw(visual(area));
+    painter.restore();
+}
+
 void CPageWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setFont(m_font);
+    // Right to left, time runs leftwards: shapes are drawn mirrored, texts and pictures upright.
+    if (m_host.isRightToLeft()) {
+        painter.translate(width(), 0);
+        painter.scale(-1, 1);
+    }
     if (isTopLevel())
         painter.fillRect(rect(), m_host.color(StripBackground));
     else
@@ -494,13 +519,15 @@ void CPageWnd::DrawElement(QPainter& painter) const
     const QString label = painter.fontMetrics().elidedText(m_label,
                                                            Qt::ElideRight, std::max(r.width() - 14, 0));
     painter.setPen(labelColour);
-    painter.drawText(QRect(r.left() + 7, 1, std::max(r.width() - 14, 0), m_header.height() - 2), Qt::AlignCenter, label);
+    drawUpright(painter, QRect(r.left() + 7, 1, std::max(r.width() - 14, 0), m_header.height() - 2),
+                [&](const QRect& area) { painter.drawText(area, Qt::AlignCenter, label); });
     painter.setPen(m_host.color(Rule));
     painter.drawLine(r.left(), m_header.height(), r.right(), m_header.height());
     if (!m_thumbnail.isNull()) {
         painter.save();
         painter.setClipRect(QRect(r.left() + 1, m_header.height() + 1, r.width() - 2, m_thumbnail.height()));
-        painter.drawImage(m_thumbnailRect.topLeft() + QPoint(0, 1), m_thumbnail);
+        drawUpright(painter, m_thumbnailRect.translated(0, 1),
+                    [&](const QRect& area) { painter.drawImage(area.topLeft(), m_thumbnail); });
         painter.restore();
         const int below = m_thumbnailRect.bottom() + 2;
         painter.drawLine(r.left(), below, r.right(), below);
@@ -516,8 +543,8 @@ void CPageWnd::DrawLeafBar(QPainter& painter, const CPageElement& bar, const QRe
     if (!bar.label.isEmpty() && q.width() > 10) {
         const QRect textArea = q.adjusted(5, 0, -5, 0);
         painter.setPen(m_host.color(bar.selected ? FocusedLabel : Label));
-        painter.drawText(textArea, Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(bar.label, Qt::ElideRight, textArea.width()));
+        const QString text = painter.fontMetrics().elidedText(bar.label, Qt::ElideRight, textArea.width());
+        drawUpright(painter, textArea, [&](const QRect& area) { painter.drawText(area, Qt::AlignCenter, text); });
     }
     for (const int x : {q.left() + 3, q.right() + 1 - 5}) {
         const QRect grip(x, q.top() + 2, 2, q.height() - 4);
@@ -650,7 +677,7 @@ void CPageWnd::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const QPoint point = event->position().toPoint();
+    const QPoint point = logical(event->position().toPoint());
     SetCursorForPoint(point);
     m_dragMode = HitTest(point);
     if (m_dragMode == StripHitZone::Body)
@@ -672,7 +699,7 @@ void CPageWnd::mousePressEvent(QMouseEvent* event)
 
 void CPageWnd::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
+    const QPoint point = logical(event->position().toPoint());
     emit rulerMark(event->globalPosition().toPoint().x());
     if (m_dragMode == StripHitZone::LeftEdge || m_dragMode == StripHitZone::RightEdge) {
         OnDragMove(point);
@@ -686,7 +713,7 @@ void CPageWnd::mouseMoveEvent(QMouseEvent* event)
 
 void CPageWnd::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
+    const QPoint point = logical(event->position().toPoint());
     SetCursorForPoint(point);
     if (m_dragMode == StripHitZone::Thumbnail && m_container)
         emit editPage(m_container);
@@ -896,7 +923,7 @@ Qt::DropAction CPageWnd::dropFilesEnter(const DropNames& names, QRegion& accept)
         accepted = true;
     if (!accepted)
         return Qt::IgnoreAction;
-    accept += drawingRect();
+    accept += visual(drawingRect());
     return Qt::CopyAction;
 }
 
@@ -916,7 +943,7 @@ Qt::DropAction CPageWnd::dropDataEnter(const QMimeData& mime, QRegion& accept)
         effect = Qt::CopyAction;
     }
     if (effect != Qt::IgnoreAction)
-        accept += drawingRect();
+        accept += visual(drawingRect());
     return effect;
 }
 
@@ -1009,7 +1036,7 @@ void CPageWnd::InsertDroppedFile(const QString& path)
 
 void CPageWnd::dragOver(Qt::DropAction, QPoint point)
 {
-    m_lastDropPoint = point;
+    m_lastDropPoint = logical(point);
 }
 
 void CPageWnd::dragLeave()

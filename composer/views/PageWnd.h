@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -107,6 +108,11 @@ protected:
 
 private:
     CMMSController* document() const;
+    // Between the strip's logical coordinates, where time runs rightwards, and the window's;
+    // they differ right to left.
+    QRect visual(const QRect& area) const;
+    QPoint logical(QPoint point) const;
+    void drawUpright(QPainter& painter, const QRect& area, const std::function<void(const QRect&)>& draw) const;
     stripgeometry::Stacking stacking() const;
     std::vector<QRect> barRects() const;
     QRect drawingRect() const;

@@ -76,7 +76,7 @@ QRect CTimelineControl::GetStripRect() const
     area.setBottom(m_ruler->geometry().top() - 1);
     if (m_vBar->isVisible())
         area.setRight(area.right() - m_vBar->width());
-    return area;
+    return QStyle::visualRect(layoutDirection(), rect(), area);
 }
 
 void CTimelineControl::resizeEvent(QResizeEvent*)
@@ -85,12 +85,16 @@ void CTimelineControl::resizeEvent(QResizeEvent*)
     const int rowHeight = std::max({m_zoomOut->height(), m_hBar->sizeHint().height(), 1});
     const int buttonWidth = m_zoomOut->width();
     const int rowTop = c.bottom() + 1 - rowHeight;
-    m_zoomOut->move(c.left(), rowTop);
-    m_zoomIn->move(c.left() + buttonWidth, rowTop);
-    m_hBar->setGeometry(c.left() + 2 * buttonWidth, rowTop, c.width() - 2 * buttonWidth, rowHeight);
+    // Right to left the row and the vertical bar change sides.
+    const auto place = [&](QWidget* widget, const QRect& area) {
+        widget->setGeometry(QStyle::visualRect(layoutDirection(), c, area));
+    };
+    place(m_zoomOut, QRect(c.left(), rowTop, buttonWidth, m_zoomOut->height()));
+    place(m_zoomIn, QRect(c.left() + buttonWidth, rowTop, buttonWidth, m_zoomIn->height()));
+    place(m_hBar, QRect(c.left() + 2 * buttonWidth, rowTop, c.width() - 2 * buttonWidth, rowHeight));
     m_ruler->setGeometry(c.left(), rowTop - CTimelineScale::kHeight, c.width(), CTimelineScale::kHeight);
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_vBar->setGeometry(c.right() + 1 - barWidth, c.top(), barWidth, m_ruler->geometry().top() - c.top());
+    place(m_vBar, QRect(c.right() + 1 - barWidth, c.top(), barWidth, m_ruler->geometry().top() - c.top()));
     UpdateScrollBars();
 }
 

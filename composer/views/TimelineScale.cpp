@@ -61,12 +61,15 @@ void CTimelineScale::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int half = height() / 2;
     const int step = std::max(m_scale.pixelsPerStep, 1);
-    painter.drawImage(QPoint(0, half), m_tickBitmap, QRect(m_offset % step, half, width(), height() - half));
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    const QImage ticks = m_tickBitmap.copy(QRect(m_offset % step, half, width(), height() - half));
+    painter.drawImage(QPoint(0, half), mirrored ? ticks.mirrored(true, false) : ticks);
     painter.fillRect(QRect(0, 0, width(), half), m_background);
     painter.setPen(m_ticks);
     for (const RulerLabel& label : RulerLabels(m_scale, m_offset, width())) {
         const int textWidth = painter.fontMetrics().horizontalAdvance(label.text);
-        painter.drawText(QRect(label.x - textWidth, 0, 2 * textWidth, half), Qt::AlignCenter, label.text);
+        const int x = mirrored ? width() - 1 - label.x : label.x;
+        painter.drawText(QRect(x - textWidth, 0, 2 * textWidth, half), Qt::AlignCenter, label.text);
     }
     painter.setPen(QPen(m_ticks, 1, Qt::DotLine));
     painter.drawLine(m_marker, 0, m_marker, height());
