@@ -65,7 +65,8 @@ TimeValue timeOf(const CElement& element, TimeAttribute id)
     return value;
 }
 
-QString elementLabel(const StripHost& host, CMMSController* document, const CElement& element)
+// `pageNumber`: the element's place among the pages, when it is one.
+QString elementLabel(const StripHost& host, const CElement& element, std::optional<int> pageNumber)
 {
     QString label;
     if (element.GetKind() == ElementKind::Text) {
@@ -77,12 +78,8 @@ QString elementLabel(const StripHost& host, CMMSController* document, const CEle
         label = element.GetAttribute(ElementAttribute::Title);
     if (label.isEmpty())
         label = element.GetAttribute(ElementAttribute::Src);
-    if (label.isEmpty() && element.GetKind() == ElementKind::Par && document && document->GetBody()) {
-        const CSmilBody& body = *document->GetBody();
-        for (int i = 0; i < body.GetCount(); ++i)
-            if (body.GetAt(i) == &element)
-                label = host.text(stripids::kPageLabelText).replace(QStringLiteral("%d"), QString::number(i + 1));
-    }
+    if (label.isEmpty() && element.GetKind() == ElementKind::Par && pageNumber)
+        label = host.text(stripids::kPageLabelText).replace(QStringLiteral("%d"), QString::number(*pageNumber));
     return label;
 }
 
@@ -151,7 +148,6 @@ void CPageWnd::ClearBars()
         // have returned.
         if (bar.strip) {
             bar.strip->hide();
-            bar.strip->m_document = nullptr;
             bar.strip->deleteLater();
         }
     }
@@ -159,11 +155,11 @@ void CPageWnd::ClearBars()
     m_dragTarget.reset();
 }
 
-void CPageWnd::AppendBar(CMMSController* document, CElement* element)
+void CPageWnd::AppendBar(CMMSController* document, CElement* element, std::optional<int> pageNumber)
 {
     CPageElement bar;
     bar.element = element;
-    bar.label = elementLabel(m_host, document, *element);
+    bar.label = elementLabel(m_host, *element, pageNumber);
     if (isContainer(*element)) {
         auto* strip = new CPageWnd(this, m_host, this);
         strip->m_scale = m_scale;
@@ -178,23 +174,21 @@ void CPageWnd::AppendBar(CMMSController* document, CElement* element)
 void CPageWnd::Build(CMMSController* document, CElement* container)
 {
     ClearBars();
-    m_document = document;
     m_container = container;
     m_thumbnail = QImage();
     m_thumbnailRect = m_thumbnailHit = QRect();
     if (container) {
         for (int i = 0; i < container->GetChildCount(); ++i)
-            AppendBar(document, container->GetChildAt(i));
+            AppendBar(document, container->GetChildAt(i), std::nullopt);
         if (document)
             RenderThumbnail(*document);
-        Relayout();
-        return;
+        return; // laid out with the whole tree by the top-level strip
     }
     if (document && document->GetBody()) {
         const CSmilBody& body = *document->GetBody();
         m_bars.reserve(std::size_t(body.GetCount()));
         for (int i = 0; i < body.GetCount(); ++i)
-            AppendBar(document, body.GetAt(i));
+            AppendBar(document, body.GetAt(i), i + 1);
     }
     m_header = QRect(0, 0, 0, m_bars.empty() ? 0 : kTopBandHeight);
     if (document)
@@ -278,11 +272,16 @@ void CPageWnd::RenderThumbnail(CMMSController& document)
 
 void CPageWnd::SetTimeScale(const TimeScale& scale)
 {
+    ApplyScale(scale);
+    Relayout();
+}
+
+void CPageWnd::ApplyScale(const TimeScale& scale)
+{
     m_scale = scale;
     for (CPageElement& bar : m_bars)
         if (bar.strip)
-            bar.strip->m_scale = scale;
-    Relayout();
+            bar.strip->ApplyScale(scale);
 }
 
 void CPageWnd::SetOrigin(const QRect& visible, int scrollX, int scrollY)
@@ -389,20 +388,25 @@ std::vector<QRect> CPageWnd::barRects() const
     return rects;
 }
 
+std::vector<QRect> CPageWnd::PlacedBars() const
+{
+    std::vector<QRect> placed;
+    placed.reserve(m_bars.size());
+    QPoint slot = GetContentOrigin();
+    const bool rows = stacking() == Stacking::Rows;
+    for (const CPageElement& bar : m_bars) {
+        placed.push_back(bar.strip ? QRect(slot, bar.strip->GetExtent()) : bar.rect.translated(slot));
+        if (rows)
+            slot.ry() += bar.rect.bottom() + 1 + kRowGap;
+        else
+            slot.rx() += bar.rect.right() + 1;
+    }
+    return placed;
+}
+
 QRect CPageWnd::barRect(int index) const
 {
-    QPoint slot = GetContentOrigin();
-    for (int i = 0; i < index; ++i) {
-        const QRect& r = m_bars[std::size_t(i)].rect;
-        if (stacking() == Stacking::Rows)
-            slot.ry() += r.bottom() + 1 + kRowGap;
-        else
-            slot.rx() += r.right() + 1;
-    }
-    const CPageElement& bar = m_bars[std::size_t(index)];
-    if (bar.strip)
-        return QRect(slot, bar.strip->GetExtent());
-    return bar.rect.translated(slot);
+    return PlacedBars().at(std::size_t(index));
 }
 
 QRect CPageWnd::drawingRect() const
@@ -414,11 +418,12 @@ QRect CPageWnd::drawingRect() const
 
 void CPageWnd::PlaceChildren()
 {
-    for (int i = 0; i < int(m_bars.size()); ++i) {
-        CPageWnd* strip = m_bars[std::size_t(i)].strip;
+    const std::vector<QRect> placed = PlacedBars();
+    for (std::size_t i = 0; i < m_bars.size(); ++i) {
+        CPageWnd* strip = m_bars[i].strip;
         if (!strip)
             continue;
-        const QRect place = visual(barRect(i));
+        const QRect place = visual(placed[i]);
         if (strip->geometry() != place)
             strip->setGeometry(place);
     }
@@ -480,11 +485,12 @@ void CPageWnd::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), m_host.color(StripBackground));
     else
         DrawElement(painter);
-    for (int i = 0; i < int(m_bars.size()); ++i) {
-        const CPageElement& bar = m_bars[std::size_t(i)];
+    const std::vector<QRect> placed = PlacedBars();
+    for (std::size_t i = 0; i < m_bars.size(); ++i) {
+        const CPageElement& bar = m_bars[i];
         if (bar.strip)
             continue;
-        const QRect place = barRect(i);
+        const QRect& place = placed[i];
         if (place.intersects(rect()))
             DrawLeafBar(painter, bar, place);
     }
@@ -826,7 +832,7 @@ void CPageWnd::DragOut()
     if (!files.isEmpty())
         mime->setUrls(files);
     mime->setText(element->GetKind() == ElementKind::Text ? element->GetText()
-                                                          : elementLabel(m_host, doc, *element));
+                                                          : elementLabel(m_host, *element, std::nullopt));
     // The drag may rebuild the strips; nothing of this one is used after it.
     StripHost& host = m_host;
     if (host.runDrag(this, std::move(mime)) == Qt::MoveAction)

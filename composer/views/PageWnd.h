@@ -115,10 +115,13 @@ private:
     void drawUpright(QPainter& painter, const QRect& area, const std::function<void(const QRect&)>& draw) const;
     stripgeometry::Stacking stacking() const;
     std::vector<QRect> barRects() const;
+    // Every bar's rectangle in the client area, in one walk.
+    std::vector<QRect> PlacedBars() const;
     QRect drawingRect() const;
     int fallbackWidth(const CPageElement& bar) const;
+    void ApplyScale(const TimeScale& scale);
     void ClearBars();
-    void AppendBar(CMMSController* document, CElement* element);
+    void AppendBar(CMMSController* document, CElement* element, std::optional<int> pageNumber);
     void UpdateTile(CMMSController& document);
     void RenderThumbnail(CMMSController& document);
     void PlaceChildren();
@@ -144,7 +147,6 @@ private:
     CPageWnd* m_parentStrip;
     TimeScale m_scale;
     CElement* m_container = nullptr;
-    CMMSController* m_document = nullptr;
     QRect m_visible;
     int m_scrollX = 0;
     int m_scrollY = 0;

@@ -135,7 +135,6 @@ void CTimelineControl::ClampScrollOffset()
 void CTimelineControl::Rebuild()
 {
     m_strip->Build(m_host.activeDocument(), nullptr);
-    m_strip->SetTimeScale(m_scale);
     ClampScrollOffset();
     update();
 }
