@@ -74,5 +74,7 @@ Qt::DropAction FrameStripHost::runDrag(QWidget* source, std::unique_ptr<QMimeDat
 {
     auto* drag = new QDrag(source);
     drag->setMimeData(data.release());
-    return drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    const Qt::DropAction effect = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    drag->deleteLater();
+    return effect;
 }

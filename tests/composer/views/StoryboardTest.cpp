@@ -6,6 +6,7 @@
 #include "composer/views/TimelineControl.h"
 #include "composer/views/TimelineScale.h"
 #include "message/document/MMSController.h"
+#include "message/smil/EditorCapability.h"
 #include "message/smil/ElementClipboardBlock.h"
 #include "message/smil/SmilBody.h"
 #include "tests/composer/views/StripTestHost.h"
@@ -354,6 +355,57 @@ TEST_F(StoryboardTest, Screenshots)
     m_control->show();
     rebuild();
     screenshot(QStringLiteral("three-pages-right-to-left.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoryboardTest, TheAddPageTileAsksForANewPageWhileTheClassHasRoom)
+{
+    makeThreePages();
+    CAddPageWnd& tile = *top().addPageTile();
+    mouse(tile, QEvent::MouseButtonPress, QPoint(20, 20));
+    mouse(tile, QEvent::MouseButtonRelease, QPoint(20, 20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_editing.editorRuns, 1) << "the page editor on a new page";
+
+    CEditorCapability& capability = CEditorCapability::Current();
+    const int maxPages = capability.GetMaxPages();
+    capability.SetMaxPages(3);
+    rebuild();
+    EXPECT_FALSE(tile.isVisibleTo(&top())) << "the class's page limit is reached";
+    EXPECT_FALSE(top().CanAccept(ElementKind::Img)) << "no new page for a dropped picture either";
+    capability.SetMaxPages(maxPages);
+    rebuild();
+    EXPECT_TRUE(tile.isVisibleTo(&top()));
+}
+
+TEST_F(StoryboardTest, APassThroughSoundIsRefusedWhereTheClassForbidsIt)
+{
+    makeThreePages();
+    QString passThrough;
+    CMMSController::GetSupportedExtensions(nullptr, nullptr, &passThrough, nullptr);
+    const QString extension = passThrough.section(u';', 0, 0).remove(u'*');
+    ASSERT_FALSE(extension.isEmpty());
+    const auto soundBlock = [&](const QString& src) {
+        auto sound = m_document->CreateElement(ElementKind::Audio);
+        sound->SetAttribute(ElementAttribute::Src, src);
+        auto data = std::make_unique<QMimeData>();
+        data->setData(m_host->privateFormat(), ElementClipboardBlock::Build(*sound, 77, tempFolder()));
+        return data;
+    };
+    CEditorCapability& capability = CEditorCapability::Current();
+    const bool allowed = capability.GetAllowOtherAudio();
+    capability.SetAllowOtherAudio(false);
+    // A page of this class holds a sound beside its picture.
+    QRegion accept;
+    EXPECT_EQ(page(0).dropDataEnter(*soundBlock(QStringLiteral("tune") + extension), accept), Qt::IgnoreAction);
+    EXPECT_EQ(page(0).dropDataEnter(*soundBlock(QStringLiteral("voice.amr")), accept), Qt::CopyAction);
+    EXPECT_FALSE(page(0).IsAudioFileAllowed(QStringLiteral("/music/TUNE") + extension.toUpper()));
+    capability.SetAllowOtherAudio(true);
+    EXPECT_EQ(page(0).dropDataEnter(*soundBlock(QStringLiteral("tune") + extension), accept), Qt::CopyAction);
+    capability.SetAllowOtherAudio(allowed);
 }
 
 } // namespace
