@@ -56,7 +56,9 @@ std::uint32_t FrameStripHost::senderId() const
 
 void FrameStripHost::openMessageFile(const QString& path)
 {
-    m_frame.dropFiles(DropNames{{path}, DropNames::Format::ShellFiles}, Qt::CopyAction);
+    // After the drag has ended: opening may ask whether to save.
+    CMainFrame* frame = &m_frame;
+    QMetaObject::invokeMethod(frame, [frame, path] { frame->OpenDroppedFile(path); }, Qt::QueuedConnection);
 }
 
 void FrameStripHost::mainWindowCommand(unsigned id)
