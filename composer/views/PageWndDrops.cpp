@@ -175,13 +175,16 @@ bool CPageWnd::MoveElementToPoint(const QString& id, QPoint point)
         return false;
     CElement* anchor = GetInsertAnchor(point);
     CElement* target = m_container;
+    CElement* newPage = nullptr;
     if (isTopLevel() && !isContainer(*element)) {
         if (doc->InsertElement(doc->CreateElement(ElementKind::Par), nullptr, anchor) == 0)
             return false;
-        target = anchor ? doc->GetNextElement(anchor) : doc->GetBody()->GetAt(0);
+        newPage = target = anchor ? doc->GetNextElement(anchor) : doc->GetBody()->GetAt(0);
         anchor = nullptr;
     }
     const bool moved = doc->MoveElement(element, target, anchor) != 0;
+    if (!moved && newPage)
+        doc->DeleteElement(newPage); // no empty page is left behind
     doc->SetModifiedFlag(moved);
     doc->UpdateSizeStatus();
     if (moved && target)

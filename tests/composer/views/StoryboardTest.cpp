@@ -244,9 +244,19 @@ TEST_F(StoryboardTest, PrivateDropsMoveOnlyThisComposersElementsAndNeverIntoThem
     EXPECT_EQ(m_document->GetBody()->GetCount(), 3);
     EXPECT_EQ(top().dropDataEnter(own, accept), Qt::MoveAction);
 
+    // An item moved past the last page gets a page of its own.
+    CElement* text = first->GetChildAt(1);
+    QMimeData item;
+    item.setData(m_host->privateFormat(), m_document->CopySelectionToGlobal(*text));
+    EXPECT_EQ(dropInto(top(), item, pastLastPage(), Qt::MoveAction), Qt::MoveAction);
+    ASSERT_EQ(m_document->GetBody()->GetCount(), 4);
+    EXPECT_EQ(pageElement(3)->GetChildAt(0), text);
+    EXPECT_EQ(first->GetChildCount(), 1);
+    rebuild();
+
     EXPECT_EQ(dropInto(top(), foreign, pastLastPage(), Qt::CopyAction), Qt::CopyAction);
     rebuild();
-    EXPECT_EQ(m_document->GetBody()->GetCount(), 4) << "copied with its files";
+    EXPECT_EQ(m_document->GetBody()->GetCount(), 5) << "copied with its files";
 }
 
 TEST_F(StoryboardTest, AFileDroppedPastTheLastPageGetsANewPageAtTheEnd)
