@@ -87,7 +87,7 @@ CMMSController* CPageWnd::document() const
 
 Stacking CPageWnd::stacking() const
 {
-    return m_container && m_container->GetKind() == ElementKind::Par ? Stacking::Rows : Stacking::Slots;
+    return m_stacking;
 }
 
 // --- building
@@ -126,6 +126,7 @@ void CPageWnd::Build(CMMSController* document, CElement* container)
 {
     ClearBars();
     m_container = container;
+    m_stacking = container && container->GetKind() == ElementKind::Par ? Stacking::Rows : Stacking::Slots;
     m_thumbnail = QImage();
     m_thumbnailRect = m_thumbnailHit = QRect();
     if (container) {
@@ -246,25 +247,30 @@ void CPageWnd::SetOrigin(const QRect& visible, int scrollX, int scrollY)
 
 int CPageWnd::GetBeginOffset() const
 {
-    if (!m_container)
-        return 0;
-    const TimeValue begin = timeOf(*m_container, TimeAttribute::Begin);
-    return begin.IsSet() ? m_scale.toPixels(begin.value) : 0;
+    return m_beginOffset;
 }
 
 int CPageWnd::fallbackWidth(const CPageElement& bar) const
 {
     if (bar.strip)
         return bar.strip->GetChildrenExtent().width();
-    return m_scale.toPixels(bar.element->GetMediaDuration());
+    return bar.mediaWidth;
 }
 
+// The only place besides building that reads the model: painting works from what it keeps, so
+// a strip painted before the rebuild that follows a change touches nothing that has gone.
 void CPageWnd::Relayout()
 {
+    m_beginOffset = 0;
+    if (m_container) {
+        const TimeValue begin = timeOf(*m_container, TimeAttribute::Begin);
+        m_beginOffset = begin.IsSet() ? m_scale.toPixels(begin.value) : 0;
+    }
     for (CPageElement& bar : m_bars) {
         if (bar.strip)
             bar.strip->Relayout();
         const CElement& e = *bar.element;
+        bar.mediaWidth = m_scale.toPixels(e.GetMediaDuration());
         const Span span = BarSpan(m_scale, timeOf(e, TimeAttribute::Begin), timeOf(e, TimeAttribute::End),
                                   timeOf(e, TimeAttribute::Dur), fallbackWidth(bar));
         const int bottom = bar.strip ? bar.strip->GetExtent().height() : kItemBarHeight;
@@ -272,11 +278,10 @@ void CPageWnd::Relayout()
         if (span.right == span.left)
             bar.rect.setWidth(0);
     }
-    if (!isTopLevel()) {
-        const QSize extent = GetExtent();
-        if (size() != extent)
-            resize(extent);
-    }
+    m_childrenExtent = ComputeChildrenExtent();
+    m_extent = ComputeExtent();
+    if (!isTopLevel() && size() != m_extent)
+        resize(m_extent);
     PlaceChildren();
     update();
     if (isTopLevel())
@@ -285,9 +290,19 @@ void CPageWnd::Relayout()
 
 QSize CPageWnd::GetChildrenExtent() const
 {
+    return m_childrenExtent;
+}
+
+QSize CPageWnd::GetExtent() const
+{
+    return m_extent;
+}
+
+QSize CPageWnd::ComputeChildrenExtent() const
+{
     int width = 0;
     int height = 0;
-    const bool rows = stacking() == Stacking::Rows && m_container;
+    const bool rows = stacking() == Stacking::Rows;
     for (const CPageElement& bar : m_bars) {
         const QSize nested = bar.strip ? bar.strip->GetExtent() : QSize();
         const int barWidth = bar.strip ? nested.width() : bar.rect.right() + 1;
@@ -306,9 +321,9 @@ QSize CPageWnd::GetChildrenExtent() const
     return {width, height};
 }
 
-QSize CPageWnd::GetExtent() const
+QSize CPageWnd::ComputeExtent() const
 {
-    const QSize children = GetChildrenExtent();
+    const QSize children = m_childrenExtent;
     int width = children.width();
     int height = children.height() + kBottomMargin + m_header.height() + m_thumbnailRect.height();
     if (m_container) {
@@ -493,8 +508,7 @@ void CPageWnd::DrawElement(QPainter& painter) const
 
 void CPageWnd::DrawLeafBar(QPainter& painter, const CPageElement& bar, const QRect& q) const
 {
-    const int mediaWidth = m_scale.toPixels(bar.element->GetMediaDuration());
-    const bool full = q.width() >= mediaWidth;
+    const bool full = q.width() >= bar.mediaWidth;
     const int fill = bar.selected ? (full ? SelectedFull : SelectedShort) : (full ? Full : Short);
     painter.fillRect(q, m_host.color(fill));
     if (!bar.label.isEmpty() && q.width() > 10) {

@@ -37,6 +37,7 @@ public:
         CElement* element = nullptr;
         QPointer<CPageWnd> strip;
         bool selected = false;
+        int mediaWidth = 0; // the media's duration in pixels
     };
 
     // A top-level strip when `parentStrip` is null.
@@ -49,6 +50,7 @@ public:
     const TimeScale& timeScale() const { return m_scale; }
     // The top-level strip's visible area and scroll offsets.
     void SetOrigin(const QRect& visible, int scrollX, int scrollY);
+    // As of the last layout.
     QSize GetExtent() const;
     QSize GetChildrenExtent() const;
     QPoint GetContentOrigin() const;
@@ -115,6 +117,8 @@ private:
     void drawUpright(QPainter& painter, const QRect& area, const std::function<void(const QRect&)>& draw) const;
     stripgeometry::Stacking stacking() const;
     std::vector<QRect> barRects() const;
+    QSize ComputeChildrenExtent() const;
+    QSize ComputeExtent() const;
     // Every bar's rectangle in the client area, in one walk.
     std::vector<QRect> PlacedBars() const;
     QRect drawingRect() const;
@@ -147,6 +151,11 @@ private:
     CPageWnd* m_parentStrip;
     TimeScale m_scale;
     CElement* m_container = nullptr;
+    stripgeometry::Stacking m_stacking = stripgeometry::Stacking::Slots;
+    // Kept by the last layout.
+    int m_beginOffset = 0;
+    QSize m_childrenExtent;
+    QSize m_extent;
     QRect m_visible;
     int m_scrollX = 0;
     int m_scrollY = 0;

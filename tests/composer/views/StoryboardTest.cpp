@@ -62,6 +62,7 @@ protected:
         m_window.resize(900, 380);
         m_control = new CTimelineControl(&m_window, *m_host);
         m_control->setGeometry(m_window.rect());
+        m_host->viewsUpdate = [this] { m_control->Rebuild(); };
         m_window.show();
     }
     void TearDown() override
@@ -309,6 +310,16 @@ TEST_F(StoryboardTest, ARebuildLeavesTheOldStripsAliveUntilTheirHandlersHaveRetu
     EXPECT_FALSE(old->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
+}
+
+TEST_F(StoryboardTest, PaintingBeforeTheRebuildTouchesNoGoneElement)
+{
+    // A message box inside an operation can repaint the strips before the views hear of it.
+    makeThreePages();
+    m_document->DeleteElement(pageElement(0));
+    EXPECT_FALSE(m_window.grab().isNull());
+    rebuild();
+    EXPECT_EQ(top().bars().size(), 2u);
 }
 
 TEST_F(StoryboardTest, KeysGoToTheMainWindow)

@@ -38,7 +38,12 @@ void StripTestHost::openMessageFile(const QString& path)
 {
     opened << path;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [document = m_document, path] { document->OpenMessage(path, false); },
+        QCoreApplication::instance(),
+        [this, path] {
+            m_document->OpenMessage(path, false);
+            if (viewsUpdate)
+                viewsUpdate();
+        },
         Qt::QueuedConnection);
 }
 

@@ -34,6 +34,8 @@ public:
     std::vector<unsigned> commands;
     std::vector<bool> adjacent;
     QStringList opened;
+    // What the views do after the document opened a message (the main view rebuilds).
+    std::function<void()> viewsUpdate;
     // Where a drag goes; empty: it is cancelled.
     std::function<Qt::DropAction(QMimeData&)> dropDrag;
     int drags = 0;
