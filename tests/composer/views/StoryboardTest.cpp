@@ -184,6 +184,21 @@ TEST_F(StoryboardTest, ResizingAndMovingABarWritesItsTimes)
     EXPECT_EQ(m_document->GetBody()->GetCount(), 3);
 }
 
+TEST_F(StoryboardTest, RightToLeftTheMouseEditsInTheMirroredStrip)
+{
+    m_host->rightToLeft = true;
+    makeThreePages();
+    CPageWnd& strip = page(0);
+    CElement* picture = pageElement(0)->GetChildAt(0);
+    const QRect bar = strip.barRect(0);
+    const auto mirrored = [&](QPoint logical) { return QPoint(strip.width() - 1 - logical.x(), logical.y()); };
+    // The bar's end lies at its left on the screen; pulling it rightwards shortens the bar.
+    dragBy(strip, mirrored(QPoint(bar.right() - 2, bar.center().y())), bar.width() - 40);
+    EXPECT_EQ(timeOf(*picture, TimeAttribute::End),
+              Milliseconds(m_control->timeScale().toMilliseconds(bar.left() + 37)));
+    EXPECT_EQ(strip.geometry().right(), top().width() - 1) << "the first page at the right edge";
+}
+
 TEST_F(StoryboardTest, ClickingAThumbnailOpensThePageEditorAndPressingABarSelectsIt)
 {
     makeThreePages();
