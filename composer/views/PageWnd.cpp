@@ -236,9 +236,8 @@ void CPageWnd::ApplyScale(const TimeScale& scale)
             bar.strip->ApplyScale(scale);
 }
 
-void CPageWnd::SetOrigin(const QRect& visible, int scrollX, int scrollY)
+void CPageWnd::SetOrigin(int scrollX, int scrollY)
 {
-    m_visible = visible;
     m_scrollX = scrollX;
     m_scrollY = scrollY;
     PlaceChildren();

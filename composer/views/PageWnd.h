@@ -48,8 +48,8 @@ public:
     void Build(CMMSController* document, CElement* container);
     void SetTimeScale(const TimeScale& scale);
     const TimeScale& timeScale() const { return m_scale; }
-    // The top-level strip's visible area and scroll offsets.
-    void SetOrigin(const QRect& visible, int scrollX, int scrollY);
+    // The top-level strip's scroll offsets; the window clips what lies outside.
+    void SetOrigin(int scrollX, int scrollY);
     // As of the last layout.
     QSize GetExtent() const;
     QSize GetChildrenExtent() const;
@@ -72,14 +72,12 @@ public:
     bool MoveElementToPoint(const QString& id, QPoint point);
 
     bool isTopLevel() const { return !m_parentStrip; }
-    CElement* container() const { return m_container; }
     const std::vector<CPageElement>& bars() const { return m_bars; }
     // The bar's rectangle in this strip's client area.
     QRect barRect(int index) const;
     CAddPageWnd* addPageTile() const { return m_tile; }
     const QImage& thumbnail() const { return m_thumbnail; }
     QRect thumbnailHitRect() const { return m_thumbnailHit; }
-    QRect headerBand() const { return m_header; }
 
     // DropHost
     Qt::DropAction dropFilesEnter(const DropNames& names, QRegion& accept) override;
@@ -145,7 +143,6 @@ private:
     QString ExtensionsFor(ElementKind kind) const;
     bool isMessageFile(const QString& path) const;
     int ChildrenOfKind(ElementKind kind) const;
-    QPoint dropPoint() const;
 
     StripHost& m_host;
     CPageWnd* m_parentStrip;
@@ -156,7 +153,6 @@ private:
     int m_beginOffset = 0;
     QSize m_childrenExtent;
     QSize m_extent;
-    QRect m_visible;
     int m_scrollX = 0;
     int m_scrollY = 0;
     QFont m_font;
@@ -171,7 +167,7 @@ private:
     QRect m_header;
     QImage m_thumbnail;
     QRect m_dragStart;
-    QPoint m_lastDropPoint;
+    QPoint m_lastDropPoint; // logical; a drop carries no point of its own
     bool m_rebuildQueued = false;
     std::unique_ptr<C_DropTarget> m_dropTarget;
 };

@@ -130,17 +130,12 @@ Qt::DropAction CPageWnd::dropDataEnter(const QMimeData& mime, QRegion& accept)
     return effect;
 }
 
-QPoint CPageWnd::dropPoint() const
-{
-    return m_lastDropPoint;
-}
-
 bool CPageWnd::dropData(const QMimeData& mime, Qt::DropAction action)
 {
     CMMSController* doc = document();
     if (!doc)
         return false;
-    CElement* anchor = GetInsertAnchor(dropPoint());
+    CElement* anchor = GetInsertAnchor(m_lastDropPoint);
     if (mime.hasFormat(m_host.privateFormat())) {
         auto contents = CMMSController::ReadClipboardBlock(mime.data(m_host.privateFormat()));
         if (!contents || !contents->element)
@@ -149,7 +144,7 @@ bool CPageWnd::dropData(const QMimeData& mime, Qt::DropAction action)
             // Only this composer's own elements move; anything else is copied with its files.
             if (contents->senderWindow != m_host.senderId())
                 return false;
-            return MoveElementToPoint(contents->element->GetAttribute(ElementAttribute::Id), dropPoint());
+            return MoveElementToPoint(contents->element->GetAttribute(ElementAttribute::Id), m_lastDropPoint);
         }
         if (action != Qt::CopyAction)
             return false;
@@ -210,7 +205,7 @@ void CPageWnd::InsertDroppedFile(const QString& path)
     CMMSController* doc = document();
     const auto kind = DroppedKind(path);
     if (doc && kind) {
-        CElement* anchor = GetInsertAnchor(dropPoint());
+        CElement* anchor = GetInsertAnchor(m_lastDropPoint);
         std::unique_ptr<CElement> element = doc->CreateElement(*kind);
         element->SetAttribute(ElementAttribute::Src, QFileInfo(path).fileName());
         if (*kind != ElementKind::Audio)

@@ -116,13 +116,13 @@ void CTimelineControl::UpdateScrollBars()
         m_vBar->setRange(0, std::max(extent.height() - area.height(), 0));
     }
     m_strip->setGeometry(area);
-    m_strip->SetOrigin(QRect(QPoint(0, 0), area.size()), m_hBar->value(), m_vBar->value());
+    m_strip->SetOrigin(m_hBar->value(), m_vBar->value());
 }
 
 void CTimelineControl::Scrolled()
 {
     m_ruler->SetOffset(m_hBar->value());
-    m_strip->SetOrigin(QRect(QPoint(0, 0), GetStripRect().size()), m_hBar->value(), m_vBar->value());
+    m_strip->SetOrigin(m_hBar->value(), m_vBar->value());
 }
 
 void CTimelineControl::ClampScrollOffset()

@@ -79,5 +79,4 @@ void CTimelineScale::mouseMoveEvent(QMouseEvent* event)
 {
     m_marker = event->position().toPoint().x();
     update();
-    emit rulerMark(event->globalPosition().toPoint().x());
 }

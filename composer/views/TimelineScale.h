@@ -21,10 +21,6 @@ public:
     int offset() const { return m_offset; }
     // The marker at a global x.
     void MarkAt(int globalX);
-    int markerPosition() const { return m_marker; }
-
-signals:
-    void rulerMark(int globalX);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
