@@ -72,7 +72,7 @@ bool CPageEditorDlg::OnInitDialog()
         DialogBuilder::build(*t, *this);
     setWindowTitle(dialogText(kCaption));
     setSizeGripEnabled(true);
-    m_skin = std::make_unique<DialogSkin>(g_bRightToLeft, dialogResources());
+    m_skin = std::make_unique<DialogSkin>(g_bRightToLeft, dialogResources(), dialogBackground());
     m_skin->attach(this);
     for (int id : {int(kPlaceholder), int(kOk), int(kCancel)})
         m_skin->moveOutOfBand(this, id);
