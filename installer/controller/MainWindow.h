@@ -7,6 +7,7 @@
 #include "installer/pages/PageController.h"
 #include "installer/windows/Window.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -72,6 +73,13 @@ public:
     const QString& GetProductWorkFolder() const { return m_productWorkFolder; }
     // The alert over the controller; 0 without showing anything when alerts are silent.
     int Alert(const QString& text, int type);
+    // The code of the UI language ("eng-us", ...); empty before one is chosen.
+    QString GetLanguageCode() const;
+    // Starts the downloaded installer `path` with this installer's options and
+    // /DISABLE="WEBUPDATE" and exits, once the file verifies with the trusted update key (the
+    // machine setting InstallRegistry::ReadUpdateKey, else the key shipped in the payload).
+    // False, with the file and its folder removed, when it does not verify or cannot start.
+    bool RestartWithUpdate(const QString& path);
 
     CInstallerPage* GetCurrentPage() const;
     int GetCurrentPageIndex() const { return m_currentPage; }
@@ -125,6 +133,8 @@ private:
     void setPackageEvents();
     void noteRestart(quintptr wParam, const CPackageInfo* package);
     void handleDriverPost(WindowMessage& message);
+    void handleRestartRequest(WindowMessage& message);
+    QByteArray trustedUpdateKey() const;
     void handleExtraction(bool succeeded);
     void showFailure(quintptr result);
     void showEngineAlert(const MsiPost& post);
