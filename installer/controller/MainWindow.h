@@ -58,6 +58,7 @@ public:
     void RestartOperation() override;
     void StartOperation(int operation) override;
     QString GetProductName() const override;
+    QString GetLanguageCode() const override;
     QString GetDefaultTargetFolder() override;
     void SetTargetFolder(const QString& path) override;
     bool GetEulaPath(QString& path, QString& format) override;
@@ -73,8 +74,6 @@ public:
     const QString& GetProductWorkFolder() const { return m_productWorkFolder; }
     // The alert over the controller; 0 without showing anything when alerts are silent.
     int Alert(const QString& text, int type);
-    // The code of the UI language ("eng-us", ...); empty before one is chosen.
-    QString GetLanguageCode() const;
     // Starts the downloaded installer `path` with this installer's options and
     // /DISABLE="WEBUPDATE" and exits, once the file verifies with the trusted update key (the
     // machine setting InstallRegistry::ReadUpdateKey, else the key shipped in the payload).

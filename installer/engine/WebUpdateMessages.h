@@ -11,7 +11,7 @@
 
 // What the web update client reports to the web update panel, and what the panel sends on to
 // its page and to the controller. The numbers keep their window-message values, WM_USER + n.
-enum WebUpdateMessage : std::uint32_t {
+enum WebUpdateMessage : int {
     UM_UPDATE_CHECKED = 0x400 + 500,      // wParam unused, lParam the CheckResult, info for Available
     UM_DOWNLOAD_PROGRESS = 0x400 + 501,   // wParam total bytes, lParam bytes received so far
     UM_DOWNLOAD_TIME_LEFT = 0x400 + 502,  // timeLeft
