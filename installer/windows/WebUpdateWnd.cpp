@@ -12,7 +12,10 @@
 #include "installer/windows/SkinDialog.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +43,7 @@ constexpr std::uint32_t kHours = 20261;
 constexpr std::uint32_t kCheckCancelled = 20269;
 
 constexpr int kFontHeight = 15;
+constexpr int kMinFontHeight = 11;
 constexpr QPoint kButtonAt{467, 60};
 // The bar lies outside the panel's own area: it is seen only where the panel's paint draws it.
 constexpr QPoint kBarAt = CProgressbar::kWebUpdateOrigin;
@@ -171,6 +175,20 @@ void CWebUpdateWnd::drawText(QPainter& painter, const QRect& rect, const QString
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
+void CWebUpdateWnd::drawLine(QPainter& painter, const QRect& rect, const QString& text) const
+{
+    // The progress texts have one line each above and below the bar. A face wider than the
+    // skin was drawn for gets smaller until the line fits, and is cut in the middle below that.
+    QFont font = m_font;
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    if (width > rect.width() && width > 0)
+        font.setPixelSize(std::max(kMinFontHeight, m_font.pixelSize() * rect.width() / width));
+    painter.setFont(font);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     QFontMetrics(font).elidedText(text, Qt::ElideMiddle, rect.width()));
+    painter.setFont(m_font);
+}
+
 void CWebUpdateWnd::Paint(QPainter& painter)
 {
     if (m_state == WebUpdatePanelState::NotStarted)
@@ -194,9 +212,9 @@ void CWebUpdateWnd::Paint(QPainter& painter)
     case WebUpdatePanelState::Restarting:
         if (m_bar)
             m_bar->Paint(painter);
-        drawText(painter, kDownloadRect, downloadText());
-        drawText(painter, kPercentRect, percentText());
-        drawText(painter, kTimeRect, GetTimeText());
+        drawLine(painter, kDownloadRect, downloadText());
+        drawLine(painter, kPercentRect, percentText());
+        drawLine(painter, kTimeRect, GetTimeText());
         setNext(false);
         break;
     case WebUpdatePanelState::Checking:

@@ -102,6 +102,7 @@ private:
     void repaint(const QRect& pageRect) const;
     void repaintPanel() const;
     void drawText(QPainter& painter, const QRect& rect, const QString& text) const;
+    void drawLine(QPainter& painter, const QRect& rect, const QString& text) const;
     QString downloadText() const;
     QString percentText() const;
 
