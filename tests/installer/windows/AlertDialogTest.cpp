@@ -373,6 +373,16 @@ TEST_F(LanguageDialog, ReturnsTheChoice)
         {"current preselected", 1037, -1, ok, 1, 1037, QStringLiteral("Hebrew")},
         {"unknown current gives the first", 2057, -1, ok, 1, 1031, QStringLiteral("German")},
         {"user picks", 1033, 3, [](QWidget* w) { pressKey(w, Qt::Key_Return); }, 1, 9999, QStringLiteral("9999")},
+        {"user picks with the keys", 1033, -1,
+         [](QWidget* w) {
+             KComboBox* combo = comboOf(w);
+             pressKey(combo->GetHandle(), Qt::Key_Down); // opens the list
+             pressKey(combo->List().GetHandle(), Qt::Key_Down);
+             pressKey(combo->List().GetHandle(), Qt::Key_Return);
+             QCoreApplication::sendPostedEvents();
+             pressKey(w, Qt::Key_Return);
+         },
+         1, 1037, QStringLiteral("Hebrew")},
         {"cancel", 1033, -1, [](QWidget* w) { buttonWithId(w, 2)->click(); }, 2, 1033, QStringLiteral("English (US)")},
         {"close", 1033, -1, [](QWidget* w) { buttonWithId(w, 103)->click(); }, 103, 1033,
          QStringLiteral("English (US)")},

@@ -8,6 +8,7 @@
 #include "installer/windows/SkinDialog.h"
 #include "tests/installer/config/Utf16Text.h"
 #include "tests/installer/windows/ShippedSkin.h"
+#include "tests/installer/windows/TestPage.h"
 #include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
@@ -34,17 +35,6 @@ QString teasers(const QString& general)
                          "FontColor=255,0,0\n[TEASER2]\nTextID=20226\nGraphicID=713\nGraphicID_RTL=713\n"
                          "FontColor=0,0,255\n");
 }
-
-class Page : public CWindow {
-public:
-    Page()
-    {
-        RegisterPageClass();
-        CreateWindowObject({QString::fromUtf16(kPageClassName), QStringLiteral("Page"), WindowStyle::Popup, true,
-                            false, QRect(100, 100, 607, 489), nullptr, 0});
-    }
-    bool WindowProc(QEvent*) override { return false; }
-};
 
 class Teasers : public ::testing::Test {
 protected:
@@ -80,7 +70,7 @@ protected:
 
     windowstest::ShippedSkin m_skin;
     std::unique_ptr<CConfiguration> m_configuration;
-    Page m_page;
+    windowstest::TestPage m_page;
 };
 
 QImage iconOverWhite(int id)
