@@ -170,9 +170,44 @@ QString CWebUpdateWnd::GetStatusText() const
     return {};
 }
 
+bool CWebUpdateWnd::isRightToLeft() const
+{
+    return m_page && m_page->GetHandle() && m_page->GetHandle()->layoutDirection() == Qt::RightToLeft;
+}
+
+QRect CWebUpdateWnd::onPage(const QRect& rect) const
+{
+    if (!isRightToLeft())
+        return rect;
+    const int width = m_page->GetClientWidth();
+    return QRect(width - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
+}
+
+int CWebUpdateWnd::readingSide() const
+{
+    return isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+}
+
 void CWebUpdateWnd::drawText(QPainter& painter, const QRect& rect, const QString& text) const
 {
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    painter.drawText(onPage(rect), readingSide() | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+void CWebUpdateWnd::drawImage(QPainter& painter, QPoint at, const QImage& image, const QRect& source) const
+{
+    painter.drawImage(onPage(QRect(at, source.size())).topLeft(), image, source);
+}
+
+void CWebUpdateWnd::drawBar(QPainter& painter) const
+{
+    // The bar paints at its place of the left-to-right page; mirrored, it fills from the right.
+    painter.save();
+    if (isRightToLeft()) {
+        painter.translate(m_page->GetClientWidth(), 0);
+        painter.scale(-1, 1);
+    }
+    m_bar->Paint(painter);
+    painter.restore();
 }
 
 void CWebUpdateWnd::drawLine(QPainter& painter, const QRect& rect, const QString& text) const
@@ -184,7 +219,7 @@ void CWebUpdateWnd::drawLine(QPainter& painter, const QRect& rect, const QString
     if (width > rect.width() && width > 0)
         font.setPixelSize(std::max(kMinFontHeight, m_font.pixelSize() * rect.width() / width));
     painter.setFont(font);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+    painter.drawText(onPage(rect), readingSide() | Qt::AlignTop | Qt::TextSingleLine,
                      QFontMetrics(font).elidedText(text, Qt::ElideMiddle, rect.width()));
     painter.setFont(m_font);
 }
@@ -196,12 +231,14 @@ void CWebUpdateWnd::Paint(QPainter& painter)
         // keeping Next disabled for good.
         m_state = m_client && m_client->Check() ? WebUpdatePanelState::Checking : WebUpdatePanelState::CheckFailed;
 
-    if (m_line)
-        painter.drawImage(m_rect.topLeft() + QPoint(2, kLineTop), m_line->GetBitmap(CSkinImage::Picture, 0));
+    if (m_line) {
+        const QImage line = m_line->GetBitmap(CSkinImage::Picture, 0);
+        drawImage(painter, m_rect.topLeft() + QPoint(2, kLineTop), line, line.rect());
+    }
     if (m_background) {
         const QImage picture = m_background->GetBitmap(CSkinImage::Picture, 0);
         const QRect source(0, 0, picture.width(), picture.height() - kBackgroundTop);
-        painter.drawImage(m_rect.topLeft() + QPoint(2, kBackgroundTop), picture, source);
+        drawImage(painter, m_rect.topLeft() + QPoint(2, kBackgroundTop), picture, source);
     }
     painter.save();
     painter.setFont(m_font);
@@ -211,7 +248,7 @@ void CWebUpdateWnd::Paint(QPainter& painter)
     case WebUpdatePanelState::DownloadFinished:
     case WebUpdatePanelState::Restarting:
         if (m_bar)
-            m_bar->Paint(painter);
+            drawBar(painter);
         drawLine(painter, kDownloadRect, downloadText());
         drawLine(painter, kPercentRect, percentText());
         drawLine(painter, kTimeRect, GetTimeText());
@@ -285,7 +322,7 @@ bool CWebUpdateWnd::WindowProc(QEvent* event)
         // A last estimate may arrive after the download ended.
         if (payload && payload->post.timeLeft && m_state == WebUpdatePanelState::Downloading) {
             m_timeLeft = *payload->post.timeLeft;
-            repaint(kTimeRect);
+            repaint(onPage(kTimeRect));
         }
         return true;
     case UM_DOWNLOAD_DONE:
@@ -326,8 +363,8 @@ void CWebUpdateWnd::onProgress(std::int64_t total, std::int64_t received)
     m_percent = total > 0 ? received * 100 / total : 0;
     m_bar->SetPos(static_cast<unsigned>(m_bar->GetRange() / 100 * m_percent));
     if (m_bar->TakeChanged()) {
-        repaint(QRect(kBarAt, QSize(CProgressbar::kWebUpdateWidth, m_bar->GetClientHeight())));
-        repaint(kPercentRect);
+        repaint(onPage(QRect(kBarAt, QSize(CProgressbar::kWebUpdateWidth, m_bar->GetClientHeight()))));
+        repaint(onPage(kPercentRect));
     }
 }
 

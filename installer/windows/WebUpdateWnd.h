@@ -20,6 +20,7 @@ class CProgressbar;
 class CSkinButton;
 class CSkinImage;
 class CWebUpdateClient;
+class QImage;
 class QPainter;
 struct DrawItem;
 
@@ -101,7 +102,13 @@ private:
     void setNext(bool enabled);
     void repaint(const QRect& pageRect) const;
     void repaintPanel() const;
+    // Page rectangles of the left-to-right layout at their place in the page's layout.
+    bool isRightToLeft() const;
+    QRect onPage(const QRect& rect) const;
+    int readingSide() const;
     void drawText(QPainter& painter, const QRect& rect, const QString& text) const;
+    void drawImage(QPainter& painter, QPoint at, const QImage& image, const QRect& source) const;
+    void drawBar(QPainter& painter) const;
     void drawLine(QPainter& painter, const QRect& rect, const QString& text) const;
     QString downloadText() const;
     QString percentText() const;

@@ -344,6 +344,26 @@ TEST_F(WebUpdatePanel, DownloadEndingWhileTheQuestionIsOpenStillRestarts)
     EXPECT_EQ(m_receiver.restarts.size(), 1);
 }
 
+TEST_F(WebUpdatePanel, MirroredForRightToLeftLanguages)
+{
+    g_bLayoutRTL = true;
+    offer(QStringLiteral("6.84.0"));
+    serve(2'500'000, 1'000'000);
+    CWebUpdateWnd& wnd = showPage();
+    ASSERT_TRUE(reach(WebUpdatePanelState::UpdateAvailable));
+    press();
+    ASSERT_TRUE(spinUntil([&] { return wnd.GetStatusText().contains(QStringLiteral("40 %")); }));
+    const QRect button = wnd.GetButton()->GetHandle()->geometry();
+    EXPECT_LT(button.right(), m_page->GetClientWidth() / 2) << "the button stayed on the right";
+    // The bar is drawn on the right half: its left end lies right of the page's middle.
+    const QImage image = m_page->GetHandle()->grab().toImage();
+    const int barY = CProgressbar::kWebUpdateOrigin.y() + 4;
+    EXPECT_EQ(image.pixelColor(40 + 5, barY), image.pixelColor(20, barY)) << "the bar is still on the left";
+    screenshot(QStringLiteral("downloading-rtl"));
+    m_page.reset();
+    g_bLayoutRTL = false;
+}
+
 TEST_F(WebUpdatePanel, NoPanelWithoutTheWebUpdate)
 {
     CConfiguration plain(nullptr);
