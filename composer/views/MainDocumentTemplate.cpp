@@ -5,6 +5,7 @@
 #include "composer/dialogs/DialogChoosers.h"
 #include "composer/views/CommandLine.h"
 #include "composer/views/ComposerFileDialogs.h"
+#include "composer/views/FrameStripHost.h"
 #include "composer/views/MainFrame.h"
 #include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
@@ -73,6 +74,8 @@ bool MainDocumentTemplate::OpenNewFile()
     m_view = new CTimelineView(m_app, *m_document);
     m_frame->SetActiveDocument(m_document.get());
     m_frame->SetView(m_view, m_view);
+    m_stripHost = std::make_unique<FrameStripHost>(m_app, *m_frame);
+    m_view->AttachTimeline(*m_stripHost);
     if (!m_document->OnNewDocument())
         return false;
     m_document->SetTitle(QString());

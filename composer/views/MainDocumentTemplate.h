@@ -12,6 +12,7 @@ class CZintroApp;
 class CTimelineView;
 class ComposerFileDialogs;
 class DialogChoosers;
+class FrameStripHost;
 struct DialogContext;
 
 // The composer's single document template: the message document, the main frame and the main
@@ -44,6 +45,8 @@ private:
     // The dialog services outlive the document, which holds them.
     std::unique_ptr<ComposerFileDialogs> m_fileDialogs;
     std::unique_ptr<DialogChoosers> m_choosers;
+    // The strips' host outlives the frame, whose view holds the strips.
+    std::unique_ptr<FrameStripHost> m_stripHost;
     // The frame goes before the document: closing it may still ask the document.
     std::unique_ptr<CMMSController> m_document;
     std::unique_ptr<CMainFrame> m_frame;

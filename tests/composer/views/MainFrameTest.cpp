@@ -3,7 +3,6 @@
 // status pane, commands, drops and placement, and screenshots for a reviewer.
 #include "composer/app/ZintroApp.h"
 #include "composer/controls/BmpButton.h"
-#include "composer/views/FrameStripHost.h"
 #include "composer/views/MainDocumentTemplate.h"
 #include "composer/views/MainFrame.h"
 #include "composer/views/PageWnd.h"
@@ -205,16 +204,12 @@ TEST_F(MainFrameTest, AMessageFileDroppedOnTheStoryboardOpensThroughTheWindow)
     const QString saved = QDir(files.path()).filePath(QStringLiteral("Saved.MMS"));
     ASSERT_TRUE(document().OnSaveDocument(saved));
     frame()->OnCommand(cmd::kFileNew);
-    FrameStripHost host(*app, *frame());
-    QWidget holder;
-    holder.resize(600, 300);
-    CTimelineControl timeline(&holder, host);
-    timeline.setGeometry(holder.rect());
-    holder.show();
-    timeline.Rebuild();
+    CTimelineControl* timeline = documentTemplate->view()->timeline();
+    ASSERT_NE(timeline, nullptr) << "the main view holds the storyboard";
+    ASSERT_TRUE(timeline->isVisible());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(saved)});
-    EXPECT_EQ(dropInto(*timeline.strip(), data, QPoint(20, 40), Qt::CopyAction), Qt::CopyAction)
+    EXPECT_EQ(dropInto(*timeline->strip(), data, QPoint(20, 40), Qt::CopyAction), Qt::CopyAction)
         << "the storyboard takes the extension in any case";
     QCoreApplication::processEvents();
     EXPECT_EQ(document().GetPathName(), saved);
