@@ -1,35 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/views/MainDocumentTemplate.h"
 
+#include "composer/app/TitleBar.h"
 #include "composer/app/ZintroApp.h"
+#include "composer/dialogs/SendProgressDlg.h"
 #include "composer/views/CommandLine.h"
 #include "composer/views/MainFrame.h"
 #include "composer/views/PlaceholderView.h"
 #include "message/document/MMSController.h"
+#include "message/phone/ConnectivityLoader.h"
+#include "message/phone/PhoneLink.h"
 
 
 namespace {
 
-// What the command line does to the document. Reading from a phone, sending, answering and the
-// recipient field need the phone link and the main view, which are not there yet.
+// What the command line does to the document: answers run as the frame's commands do. The
+// recipient field comes with the main view, which is not there yet.
 class DocumentCommandLine : public CommandLineTarget {
 public:
-    DocumentCommandLine(CZintroApp& app, CMMSController& document) : m_app(app), m_document(document) {}
+    DocumentCommandLine(CZintroApp& app, CMMSController& document, CPhoneLink& phoneLink, CMainFrame& frame)
+        : m_app(app), m_document(document), m_phoneLink(phoneLink), m_frame(frame)
+    {
+    }
 
     void cleanTempFolder() override { m_app.CleanTempFolder(); }
     void openMessage(const QString& path) override { m_document.OpenMessage(path, false); }
-    void readFromPhone(const QString&, const QString&, const QString&) override {}
-    void sendMessage(const QString&) override {}
-    bool messageHasSender() const override { return m_document.IsReceived(); }
+    void readFromPhone(const QString& item, const QString& phone, const QString& folder) override
+    {
+        m_phoneLink.ReadFromPhoneFolder(item, phone, folder);
+    }
+    void sendMessage(const QString& phone) override { m_phoneLink.SendToDevice(phone); }
+    bool messageHasSender() const override { return m_document.HasSender(); }
     void setTargetPhone(const QString& phone) override { m_document.SetTargetDevice(phone); }
-    void reply() override {}
-    void replyAll() override {}
-    void forward() override {}
+    void reply() override { m_frame.OnCommand(cmd::kMessageReply); }
+    void replyAll() override { m_frame.OnCommand(cmd::kMessageReplyAll); }
+    void forward() override { m_frame.OnCommand(cmd::kMessageForward); }
     void addressView(const QString&) override {}
 
 private:
     CZintroApp& m_app;
     CMMSController& m_document;
+    CPhoneLink& m_phoneLink;
+    CMainFrame& m_frame;
 };
 
 } // namespace
@@ -46,6 +58,9 @@ bool MainDocumentTemplate::OpenNewFile()
     m_frame = std::make_unique<CMainFrame>(m_app);
     if (!m_frame->Create())
         return false;
+    m_phoneLink = std::make_unique<CPhoneLink>(ConnectivityLoader::instance(),
+                                               CPhoneLink::Services{&m_app, &m_app, this, m_frame.get()},
+                                               m_app.GetManufacturer());
     DocumentServices services;
     services.ui = &m_app;
     services.environment = &m_app;
@@ -53,9 +68,14 @@ bool MainDocumentTemplate::OpenNewFile()
     services.title = m_frame.get();
     services.status = m_frame.get();
     services.waitCursor = m_frame.get();
+    services.phone = m_phoneLink.get();
+    services.clipboard = &m_clipboard;
+    services.conversion = &m_conversion;
     m_document = std::make_unique<CMMSController>(services);
+    m_phoneLink->setDocument(m_document.get());
     m_view = new PlaceholderView(m_app, *m_document);
     m_frame->SetActiveDocument(m_document.get());
+    m_frame->SetPhoneLink(m_phoneLink.get());
     m_frame->SetView(m_view, m_view);
     if (!m_document->OnNewDocument())
         return false;
@@ -63,22 +83,26 @@ bool MainDocumentTemplate::OpenNewFile()
     return true;
 }
 
+// The phone-model database counts among the document's engines: without it nothing can be sent.
 bool MainDocumentTemplate::enginesReady() const
 {
-    return m_document && m_document->IsEnginesReady();
+    return m_document && m_document->IsEnginesReady() && m_phoneLink && m_phoneLink->isDatabaseReady();
 }
 
 void MainDocumentTemplate::attachTitleBar(const QString& applicationTitle)
 {
-    if (m_frame)
-        m_frame->AttachTitleBar(applicationTitle);
+    if (!m_frame || !m_document)
+        return;
+    m_phoneLink->InitDeviceSupport(applicationTitle, m_frame.get(), std::make_unique<CTitleBar>(),
+                                   m_document->GetTitle());
+    m_frame->AttachTitleBar(m_phoneLink->titleBar());
 }
 
 void MainDocumentTemplate::processCommandLine(const QString& text)
 {
     if (!m_document)
         return;
-    DocumentCommandLine target(m_app, *m_document);
+    DocumentCommandLine target(m_app, *m_document, *m_phoneLink, *m_frame);
     ProcessCommandLine(text, target);
     m_frame->UpdateCommands();
 }
@@ -109,4 +133,33 @@ void MainDocumentTemplate::addToRecentFiles(const QString& path)
 {
     if (m_frame)
         m_frame->AddToRecentFiles(path);
+}
+
+// The device chooser is made while the frame is disabled, so it starts enabled itself.
+void MainDocumentTemplate::setMainWindowEnabled(bool enabled)
+{
+    if (!m_frame)
+        return;
+    m_frame->setEnabled(enabled);
+    if (!enabled)
+        return;
+    m_frame->raise();
+    m_frame->activateWindow();
+}
+
+bool MainDocumentTemplate::hasRecipients() const
+{
+    const std::optional<ViewMessageFields> fields = activeViewFields();
+    return fields && !(fields->to.isEmpty() && fields->cc.isEmpty());
+}
+
+// The recipient field comes with the main view, which is not there yet.
+void MainDocumentTemplate::pressRecipientButton() {}
+
+void MainDocumentTemplate::runSendDialog(const QString& deviceId, const QString& filePath)
+{
+    CSendProgressDlg dialog(SendDialogContext::fromApplication(), m_frame.get());
+    dialog.SetDeviceId(deviceId);
+    dialog.SetFilePath(filePath);
+    dialog.DoModal();
 }
