@@ -202,6 +202,31 @@ TEST_F(MainFrameCommandsTest, SendWritesTheMessageIntoThePhonesFolder)
     EXPECT_TRUE(names.contains(QStringLiteral("Photo.jpg"))) << names.join(u',').toStdString();
 }
 
+TEST_F(MainFrameCommandsTest, TargetPhoneOfTheCommandLineTakesTheSend)
+{
+    connectPhone();
+    ASSERT_TRUE(phones.addPhone(QStringLiteral("phone-2"), "KX310 Video"));
+    start({QStringLiteral("/n"), QStringLiteral("phone-2")});
+    EXPECT_EQ(document().GetTargetDevice(), QStringLiteral("phone-2"));
+
+    ASSERT_TRUE(document().OpenMessage(writeFile(QStringLiteral("in.mms"), receivedMessage()), false));
+    frame()->OnCommand(cmd::kMessageSend);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(phones.phones() + QStringLiteral("/phone-2/2-0")).entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(QDir(phones.phones() + QStringLiteral("/phone-1/2-0")).exists()) << "the chooser's phone got it";
+    EXPECT_TRUE(document().GetTargetDevice().isEmpty()) << "the target serves one send";
+}
+
+TEST_F(MainFrameCommandsTest, SendOfTheCommandLineAsksForRecipientsFirst)
+{
+    connectPhone(receivedMessage());
+    start({QStringLiteral("/s"), kItemId, kPhone, kInbox});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], app->text(61349));
+    EXPECT_TRUE(document().IsFromPhone()) << "the item was read first";
+    EXPECT_FALSE(QDir(phones.phones() + QStringLiteral("/phone-1/2-0")).exists()) << "nothing was sent";
+}
+
 TEST_F(MainFrameCommandsTest, EditOpensAnItemOfThePhone)
 {
     connectPhone(receivedMessage());
