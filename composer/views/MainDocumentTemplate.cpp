@@ -1,36 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/views/MainDocumentTemplate.h"
 
+#include "composer/app/TitleBar.h"
 #include "composer/app/ZintroApp.h"
 #include "composer/dialogs/DialogChoosers.h"
+#include "composer/dialogs/SendProgressDlg.h"
 #include "composer/views/CommandLine.h"
 #include "composer/views/ComposerFileDialogs.h"
 #include "composer/views/FrameStripHost.h"
 #include "composer/views/MainFrame.h"
 #include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
+#include "message/phone/ConnectivityLoader.h"
+#include "message/phone/PhoneLink.h"
 
 
 namespace {
 
-// What the command line does to the document. Reading from a phone, sending and answering need
-// the phone link and the document's answers, which are not there yet.
+// What the command line does to the document: answers run as the frame's commands do.
 class DocumentCommandLine : public CommandLineTarget {
 public:
-    DocumentCommandLine(CZintroApp& app, CMMSController& document, CTimelineView* view)
-        : m_app(app), m_document(document), m_view(view)
+    DocumentCommandLine(CZintroApp& app, CMMSController& document, CPhoneLink& phoneLink, CMainFrame& frame,
+                        CTimelineView* view)
+        : m_app(app), m_document(document), m_phoneLink(phoneLink), m_frame(frame), m_view(view)
     {
     }
 
     void cleanTempFolder() override { m_app.CleanTempFolder(); }
     void openMessage(const QString& path) override { m_document.OpenMessage(path, false); }
-    void readFromPhone(const QString&, const QString&, const QString&) override {}
-    void sendMessage(const QString&) override {}
-    bool messageHasSender() const override { return m_document.IsReceived(); }
+    void readFromPhone(const QString& item, const QString& phone, const QString& folder) override
+    {
+        m_phoneLink.ReadFromPhoneFolder(item, phone, folder);
+    }
+    void sendMessage(const QString& phone) override { m_phoneLink.SendToDevice(phone); }
+    bool messageHasSender() const override { return m_document.HasSender(); }
     void setTargetPhone(const QString& phone) override { m_document.SetTargetDevice(phone); }
-    void reply() override {}
-    void replyAll() override {}
-    void forward() override {}
+    void reply() override { m_frame.OnCommand(cmd::kMessageReply); }
+    void replyAll() override { m_frame.OnCommand(cmd::kMessageReplyAll); }
+    void forward() override { m_frame.OnCommand(cmd::kMessageForward); }
     void addressView(const QString& argument) override
     {
         if (m_view && !argument.isEmpty())
@@ -40,6 +47,8 @@ public:
 private:
     CZintroApp& m_app;
     CMMSController& m_document;
+    CPhoneLink& m_phoneLink;
+    CMainFrame& m_frame;
     CTimelineView* m_view;
 };
 
@@ -61,6 +70,9 @@ bool MainDocumentTemplate::OpenNewFile()
     m_fileDialogs = std::make_unique<ComposerFileDialogs>(m_frame.get());
     m_choosers = std::make_unique<DialogChoosers>(*m_dialogContext, m_frame.get(),
                                                   [this](QDialog& dialog) { return m_app.runModal(dialog); });
+    m_phoneLink = std::make_unique<CPhoneLink>(ConnectivityLoader::instance(),
+                                               CPhoneLink::Services{&m_app, &m_app, this, m_frame.get()},
+                                               m_app.GetManufacturer());
     DocumentServices services;
     services.ui = &m_app;
     services.environment = &m_app;
@@ -70,9 +82,14 @@ bool MainDocumentTemplate::OpenNewFile()
     services.waitCursor = m_frame.get();
     services.fileDialogs = m_fileDialogs.get();
     services.choosers = m_choosers.get();
+    services.phone = m_phoneLink.get();
+    services.clipboard = &m_clipboard;
+    services.conversion = &m_conversion;
     m_document = std::make_unique<CMMSController>(services);
+    m_phoneLink->setDocument(m_document.get());
     m_view = new CTimelineView(m_app, *m_document);
     m_frame->SetActiveDocument(m_document.get());
+    m_frame->SetPhoneLink(m_phoneLink.get());
     m_frame->SetView(m_view, m_view);
     m_stripHost = std::make_unique<FrameStripHost>(m_app, *m_frame);
     m_view->AttachTimeline(*m_stripHost);
@@ -82,22 +99,26 @@ bool MainDocumentTemplate::OpenNewFile()
     return true;
 }
 
+// The phone-model database counts among the document's engines: without it nothing can be sent.
 bool MainDocumentTemplate::enginesReady() const
 {
-    return m_document && m_document->IsEnginesReady();
+    return m_document && m_document->IsEnginesReady() && m_phoneLink && m_phoneLink->isDatabaseReady();
 }
 
 void MainDocumentTemplate::attachTitleBar(const QString& applicationTitle)
 {
-    if (m_frame)
-        m_frame->AttachTitleBar(applicationTitle);
+    if (!m_frame || !m_document)
+        return;
+    m_phoneLink->InitDeviceSupport(applicationTitle, m_frame.get(), std::make_unique<CTitleBar>(),
+                                   m_document->GetTitle());
+    m_frame->AttachTitleBar(m_phoneLink->titleBar());
 }
 
 void MainDocumentTemplate::processCommandLine(const QString& text)
 {
     if (!m_document)
         return;
-    DocumentCommandLine target(m_app, *m_document, m_view);
+    DocumentCommandLine target(m_app, *m_document, *m_phoneLink, *m_frame, m_view);
     ProcessCommandLine(text, target);
     m_frame->UpdateCommands();
 }
@@ -130,4 +151,36 @@ void MainDocumentTemplate::addToRecentFiles(const QString& path)
 {
     if (m_frame)
         m_frame->AddToRecentFiles(path);
+}
+
+// The device chooser is made while the frame is disabled, so it starts enabled itself.
+void MainDocumentTemplate::setMainWindowEnabled(bool enabled)
+{
+    if (!m_frame)
+        return;
+    m_frame->setEnabled(enabled);
+    if (!enabled)
+        return;
+    m_frame->raise();
+    m_frame->activateWindow();
+}
+
+bool MainDocumentTemplate::hasRecipients() const
+{
+    const std::optional<ViewMessageFields> fields = activeViewFields();
+    return fields && !(fields->to.isEmpty() && fields->cc.isEmpty());
+}
+
+void MainDocumentTemplate::pressRecipientButton()
+{
+    if (m_view)
+        m_view->OnRecipientButton(CSearchEngineControl::kPressButton);
+}
+
+void MainDocumentTemplate::runSendDialog(const QString& deviceId, const QString& filePath)
+{
+    CSendProgressDlg dialog(SendDialogContext::fromApplication(), m_frame.get());
+    dialog.SetDeviceId(deviceId);
+    dialog.SetFilePath(filePath);
+    dialog.DoModal();
 }

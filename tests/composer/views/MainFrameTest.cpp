@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The composer's start-up up to the main window, in this process: the window, its bars, title,
 // status pane, commands, drops and placement, and screenshots for a reviewer.
-#include "composer/app/ZintroApp.h"
 #include "composer/controls/BmpButton.h"
-#include "composer/views/MainDocumentTemplate.h"
-#include "composer/views/MainFrame.h"
 #include "composer/views/PageWnd.h"
 #include "composer/views/TimelineControl.h"
 #include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
-#include "platform/registry/Registry.h"
-#include "platform/suite/MessageBox.h"
 #include "tests/composer/views/StripTestHost.h"
-#include "tests/platform/registry/RegistryRoot.h"
-#include "tests/support/TestPaths.h"
+#include "tests/composer/views/MainFrameFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,59 +23,10 @@
 
 namespace {
 
-const QString kSuiteKey = QStringLiteral("SOFTWARE\\Kavex\\Orbisk");
 const QString kSettings = QStringLiteral("Settings\\");
 
-void writeMachine(const QString& path, const QString& name, const QString& text)
-{
-    RegKey key;
-    ASSERT_EQ(RegKey::create(RegHive::LocalMachine, path, key), RegResult::Success);
-    ASSERT_EQ(key.setValue(name, RegValue::string(text)), RegResult::Success);
-}
-
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public MainFrameFixture {
 protected:
-    void SetUp() override
-    {
-        writeMachine(QStringLiteral("SOFTWARE\\Orbisk\\Installation"), QStringLiteral("UIManufacturer"),
-                     QStringLiteral("Kavex"));
-        writeMachine(kSuiteKey, QStringLiteral("Current Language"), QStringLiteral("ENG"));
-        writeMachine(kSuiteKey, QStringLiteral("Current Resource"), QStringLiteral("Standard"));
-        setMessageBoxAnswerer([this](const MessageBoxRequest& r) {
-            boxes << r.text;
-            return int(answer);
-        });
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        setMessageBoxAnswerer({});
-        g_bRightToLeft = false;
-    }
-
-    // Start-up as the program runs it, with `arguments` after the program name.
-    void start(const QStringList& arguments = {}, bool rightToLeft = false)
-    {
-        AppEnvironment env;
-        env.programPath = QStringLiteral(ZINTRO_PROGRAM_DIR "/Zintro");
-        env.tempRoot = temp.path();
-        env.arguments = arguments;
-        env.runModal = [](QDialog&) { return 2; };
-        env.makeDocumentTemplate = [this](CZintroApp& owner) {
-            auto made = std::make_unique<MainDocumentTemplate>(owner);
-            documentTemplate = made.get();
-            return made;
-        };
-        app = std::make_unique<CZintroApp>(std::move(env));
-        g_bRightToLeft = rightToLeft;
-        ASSERT_TRUE(app->InitInstance()) << boxes.join(u'\n').toStdString();
-        ASSERT_NE(frame(), nullptr);
-    }
-    CMainFrame* frame() const { return documentTemplate ? documentTemplate->frame() : nullptr; }
-    CMMSController& document() const { return *documentTemplate->document(); }
-
     void drop(const QStringList& paths)
     {
         QMimeData data;
@@ -102,29 +47,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QString writeFile(const QString& name, const QByteArray& bytes = "x")
-    {
-        const QString path = QDir(files.path()).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
-    }
-
-    void screenshot(const QString& name)
-    {
-        const QImage shot = frame()->grab().toImage();
-        EXPECT_TRUE(shot.save(testsupport::outputPath(QStringLiteral("composer/") + name)));
-    }
-
-    RegistryRoot registryRoot;
-    QTemporaryDir temp;
-    QTemporaryDir files;
-    QStringList boxes;
-    mb::Answer answer = mb::No;
     bool dropAccepted = false;
-    std::unique_ptr<CZintroApp> app;
-    MainDocumentTemplate* documentTemplate = nullptr;
 };
 
 TEST_F(MainFrameTest, StartShowsTheWindowWithItsBarsTitleAndStatusPane)
