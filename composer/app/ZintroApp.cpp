@@ -2,9 +2,11 @@
 #include "composer/app/ZintroApp.h"
 
 #include "composer/app/ComposerShellRegistration.h"
+#include "composer/app/ConversionSettingsProfile.h"
 #include "composer/app/ModulesMissingDlg.h"
 #include "composer/app/ProgramResources.h"
 #include "composer/app/ShellRegistration.h"
+#include "message/media/ConversionSettings.h"
 #include "platform/suite/AboutBox.h"
 #include "platform/suite/BitmapUtil.h"
 #include "platform/suite/InfoReader.h"
@@ -140,6 +142,8 @@ bool CZintroApp::InitInstance()
     SetHelpFilePath(m_program.string(kModulePrefix));
     if (shell())
         shell()->registerShellVerbs(false);
+    LoadConversionSettings(*m_profile, ConversionSettings::Current());
+    m_conversionSettingsLoaded = true;
     m_messageBoxSkinned = InitMessageBoxSkin();
     return OpenMainWindow();
 }
@@ -182,6 +186,11 @@ int CZintroApp::Run()
 
 int CZintroApp::ExitInstance()
 {
+    // Only what start-up read goes back: an early exit must not overwrite the stored values
+    // with the defaults.
+    if (m_conversionSettingsLoaded && m_profile)
+        SaveConversionSettings(*m_profile, ConversionSettings::Current());
+    m_conversionSettingsLoaded = false;
     // The frame, view and document go first: the document's engines hold files in the folder.
     m_template.reset();
     m_tempFolder.remove();
@@ -284,8 +293,10 @@ int CZintroApp::settingsInt(const QString& entry, int defaultValue) const
     return m_profile ? m_profile->getInt(QStringLiteral("Settings\\"), entry, defaultValue) : defaultValue;
 }
 
-// The conversion settings are not loaded yet; nothing keeps the switch.
-void CZintroApp::setImageShrink(bool) {}
+void CZintroApp::setImageShrink(bool shrink)
+{
+    ConversionSettings::Current().imgShrink = shrink ? 1 : 0;
+}
 
 QImage CZintroApp::skinBitmap(std::uint32_t id) const
 {

@@ -132,6 +132,7 @@ private:
     bool m_uninstallAtExit = false;
     bool m_messageBoxSkinned = false;
     bool m_suiteInfoFailed = false;
+    bool m_conversionSettingsLoaded = false;
     std::unique_ptr<ComposerShellRegistration> m_ownShell;
     std::unique_ptr<CColorLoader> m_colors;
     std::optional<ResourceModule> m_language;

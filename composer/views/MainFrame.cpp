@@ -3,13 +3,16 @@
 
 #include "composer/app/ZintroApp.h"
 #include "composer/dialogs/FileAssociationCommand.h"
+#include "composer/dialogs/OptionsSheet.h"
 #include "composer/views/MessageSizeText.h"
 #include "composer/views/WindowPlacement.h"
 #include "message/document/MMSController.h"
+#include "message/phone/PhoneLink.h"
 #include "message/smil/EditorCapability.h"
 #include "message/smil/SmilBody.h"
 #include "platform/resources/MenuTemplate.h"
 #include "platform/suite/BitmapUtil.h"
+#include "platform/suite/TitleBarHelper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +25,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -60,11 +66,12 @@ constexpr ToolButton kToolButtons[] = {
 };
 constexpr QPoint kButtonOffset(0, 4);
 
-// Commands whose operations exist; every other one stays disabled.
+// Commands whose operations and windows exist; every other one stays disabled.
 constexpr unsigned kAvailable[] = {
     cmd::kViewRefresh, cmd::kHelpContents, cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave,
-    cmd::kFileSaveAs, cmd::kEditCopy, cmd::kEditCut, cmd::kEditPaste, cmd::kAppAbout, cmd::kAppExit,
-    cmd::kFileAssociation,
+    cmd::kFileSaveAs, cmd::kEditCopy, cmd::kEditCut, cmd::kEditPaste, cmd::kEditRemove,
+    cmd::kMessageSend, cmd::kMessageReply, cmd::kMessageReplyAll, cmd::kMessageForward,
+    cmd::kToolsOptions, cmd::kAppAbout, cmd::kAppExit, cmd::kFileAssociation,
 };
 
 // Only a file whose extension is exactly the message extension counts (".MMS" does not).
@@ -245,14 +252,13 @@ void CMainFrame::CreateAccelerators()
         }
 }
 
-void CMainFrame::AttachTitleBar(const QString& applicationTitle)
+void CMainFrame::AttachTitleBar(CTitleBarHelper* titleBar)
 {
-    m_titleBar.SetWindow(this);
-    m_titleBar.SetApplicationName(applicationTitle);
-    m_titleBar.ShowDeviceStatus(false);
+    m_titleBar = titleBar;
     if (m_document)
         m_document->SetTitle(m_document->GetTitle());
-    m_titleBar.Update();
+    if (m_titleBar)
+        m_titleBar->Update();
 }
 
 bool CMainFrame::isAvailable(unsigned id) const
@@ -269,7 +275,11 @@ CommandState CMainFrame::commandState()
     s.hasDocument = true;
     s.modified = m_document->IsModified();
     s.hasMedia = !m_document->HasNoMedia();
-    s.hasSender = m_document->IsReceived();
+    s.hasSender = m_document->HasSender();
+    s.canSend = m_document->CanSend();
+    s.hasSelection = m_document->HasSelection();
+    s.selectedPageIsContainer = m_document->CanCopySelection();
+    s.stripHasFocus = m_document->HasStripFocus();
     const QWidget* focus = QApplication::focusWidget();
     if (const auto* line = qobject_cast<const QLineEdit*>(focus))
         s.subjectHasSelection = line->hasSelectedText();
@@ -337,10 +347,30 @@ bool CMainFrame::OnFrameCommand(unsigned id)
     case cmd::kFileNew:
         OnFileNew();
         return true;
+    case cmd::kMessageSend:
+        if (m_phoneLink)
+            m_phoneLink->SendToPhone();
+        return true;
+    case cmd::kMessageReply:
+    case cmd::kMessageReplyAll:
+        if (m_document)
+            m_document->MakeReply(id == cmd::kMessageReplyAll);
+        return true;
+    case cmd::kMessageForward:
+        if (m_document)
+            m_document->MakeForward();
+        return true;
+    case cmd::kToolsOptions:
+        OnToolsOptions();
+        return true;
+    case cmd::kEditRemove:
+        if (m_document)
+            m_document->DeleteSelection();
+        return true;
     case cmd::kEditCopy:
     case cmd::kEditCut:
     case cmd::kEditPaste:
-        EditFocusWidget(id);
+        OnEditCommand(id);
         return true;
     case cmd::kAppExit:
         close();
@@ -358,7 +388,32 @@ void CMainFrame::OnFileNew()
     m_document->SetTitle(QString());
 }
 
-// The clipboard commands of the text field that has the focus; the storyboard's own come with it.
+void CMainFrame::OnToolsOptions()
+{
+    // A sound or video may take at most what is left below the class limit.
+    const std::uint64_t remaining = m_document ? m_document->GetRemainingBytes() : 0;
+    COptionsSheet sheet(COptionsSheet::kCaption, this, 0);
+    sheet.SetSizeLimit(std::uint32_t(std::min<std::uint64_t>(remaining, std::numeric_limits<std::uint32_t>::max())));
+    sheet.DoModal();
+}
+
+// The message has the focus when the storyboard strip has it with a page selected.
+bool CMainFrame::messageHasFocus() const
+{
+    return m_document && m_document->CanCopySelection() && m_document->HasStripFocus();
+}
+
+void CMainFrame::OnEditCommand(unsigned id)
+{
+    if (!messageHasFocus())
+        EditFocusWidget(id);
+    else if (id == cmd::kEditPaste)
+        m_document->OnEditPaste();
+    else
+        m_document->CopyToClipboard(id == cmd::kEditCut);
+}
+
+// The clipboard commands of the text field that has the focus.
 void CMainFrame::EditFocusWidget(unsigned id)
 {
     const auto apply = [id](auto* field) {
@@ -419,14 +474,15 @@ void CMainFrame::showMessageSize(std::uint32_t bytes)
 void CMainFrame::setDocumentTitle(const QString& title)
 {
     // Without the title bar the frame shows the document's title itself.
-    if (!m_titleBar.title().isEmpty())
+    if (m_titleBar && !m_titleBar->title().isEmpty())
         return;
     setWindowTitle(title);
 }
 
 void CMainFrame::setTitleBarText(const QString& text)
 {
-    m_titleBar.SetFilename(text, true);
+    if (m_titleBar)
+        m_titleBar->SetFilename(text, true);
 }
 
 QString CMainFrame::defaultTitle() const

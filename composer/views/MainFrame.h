@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "composer/app/TitleBar.h"
 #include "composer/views/BitmapBar.h"
 #include "composer/views/Commands.h"
 #include "composer/views/DropTarget.h"
@@ -17,6 +16,8 @@
 #include <memory>
 
 class CMMSController;
+class CPhoneLink;
+class CTitleBarHelper;
 class CZintroApp;
 class QAction;
 class QHBoxLayout;
@@ -52,14 +53,16 @@ public:
 
     // Placement, bars, menu, status bar and drop target; false when a bar could not be made.
     bool Create();
-    // The document and the main view; both must outlive the frame or be taken away first.
+    // The document, its phone link and the main view; each must outlive the frame or be taken
+    // away first.
     void SetActiveDocument(CMMSController* document) { m_document = document; }
     CMMSController* GetActiveDocument() const { return m_document; }
+    void SetPhoneLink(CPhoneLink* phoneLink) { m_phoneLink = phoneLink; }
     void SetView(QWidget* view, CommandReceiver* receiver);
 
-    // The title bar shows `applicationTitle` with the document's name.
-    void AttachTitleBar(const QString& applicationTitle);
-    const CTitleBar& titleBar() const { return m_titleBar; }
+    // The suite's title bar of this window, set up by the device support; from now on it shows
+    // the document's name. Not owned.
+    void AttachTitleBar(CTitleBarHelper* titleBar);
 
     // Carries out command `id` along the route: view, document, frame, application.
     void OnCommand(unsigned id);
@@ -67,6 +70,9 @@ public:
     void UpdateCommands();
     // Grays or enables the Remove item of the Edit menu.
     void EnableDeleteCommand(bool enable);
+
+    // Opens a message file dropped on the window or on the storyboard, asking to save first.
+    void OpenDroppedFile(const QString& path);
 
     QAction* action(unsigned id) const;
     CBitmapBar& toolBar() { return m_toolBar; }
@@ -103,8 +109,11 @@ private:
     void setCommandEnabled(unsigned id, bool enable);
     bool OnFrameCommand(unsigned id);
     void OnFileNew();
+    void OnToolsOptions();
+    // Copy, Cut and Paste: on the message when it has the focus, else on the focused field.
+    void OnEditCommand(unsigned id);
+    bool messageHasFocus() const;
     void OpenRecentFile(int index);
-    void OpenDroppedFile(const QString& path);
     void EditFocusWidget(unsigned id);
     QString messageExtension() const;
     QString commandPrompt(unsigned id, int part) const;
@@ -120,8 +129,9 @@ private:
     QAction* m_recentPlaceholder = nullptr;
     std::vector<QAction*> m_recentActions;
     RecentFileList m_recentFiles;
-    CTitleBar m_titleBar;
+    CTitleBarHelper* m_titleBar = nullptr;
     CMMSController* m_document = nullptr;
+    CPhoneLink* m_phoneLink = nullptr;
     QPointer<QWidget> m_view;
     CommandReceiver* m_viewCommands = nullptr;
     int m_waitDepth = 0;

@@ -4,6 +4,7 @@
 #include "composer/app/ColorLoader.h"
 #include "composer/app/ZintroApp.h"
 #include "composer/views/Commands.h"
+#include "composer/views/TimelineControl.h"
 #include "message/document/MMSController.h"
 #include "message/mms/MMSHeader.h"
 #include "message/smil/EditorCapability.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -148,6 +150,19 @@ void CTimelineView::OnUpdate(UpdateHint hint)
         break;
     }
     LayoutControls();
+    if (m_timelineControl)
+        m_timelineControl->Rebuild();
+}
+
+void CTimelineView::AttachTimeline(StripHost& host)
+{
+    if (m_timelineControl)
+        return;
+    m_timelineControl = new CTimelineControl(m_timeline, host);
+    auto* layout = new QVBoxLayout(m_timeline);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_timelineControl);
+    m_timelineControl->Rebuild();
 }
 
 void CTimelineView::setSubjectText(const QString& text)

@@ -13,6 +13,8 @@
 
 class CKFileDialog;
 class CMMSController;
+class CTimelineControl;
+class StripHost;
 class CZintroApp;
 class QFrame;
 class QLineEdit;
@@ -67,6 +69,10 @@ public:
     QPlainTextEdit* toField() const { return m_to; }
     QPlainTextEdit* ccField() const { return m_cc; }
     QFrame* timelineArea() const { return m_timeline; }
+    // Puts the timeline control into the timeline area; `host` must outlive the view. The control
+    // is rebuilt on every update.
+    void AttachTimeline(StripHost& host);
+    CTimelineControl* timeline() const { return m_timelineControl; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +98,7 @@ private:
     QPlainTextEdit* m_to = nullptr;
     QPlainTextEdit* m_cc = nullptr;
     QFrame* m_timeline = nullptr;
+    CTimelineControl* m_timelineControl = nullptr;
     QString m_subjectLabel;
     QString m_fromLabel;
     QString m_toLabel;

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/pages/WelcomePage.h"
 
+#include "installer/config/Configuration.h"
+#include "installer/config/InstallerObjects.h"
+#include "installer/engine/WebUpdateMessages.h"
 #include "installer/pages/PageController.h"
 #include "installer/pages/internal/Blend.h"
 #include "installer/pages/internal/PageText.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/SkinDialog.h"
+#include "installer/windows/WebUpdateWnd.h"
 
 #include <QPainter>
 
@@ -35,6 +39,19 @@ WelcomePage::WelcomePage()
 {
 }
 
+WelcomePage::~WelcomePage() = default;
+
+namespace {
+
+bool webUpdateEnabled()
+{
+    WebUpdateSettings settings;
+    const CConfiguration* configuration = GetConfiguration();
+    return configuration && configuration->GetWebUpdateSettings(settings) && settings.enabled;
+}
+
+} // namespace
+
 QWidget* WelcomePage::CreatePage(QWidget* parentWindow, int mode)
 {
     QWidget* window = CInstallerPage::CreatePage(parentWindow, mode);
@@ -42,6 +59,13 @@ QWidget* WelcomePage::CreatePage(QWidget* parentWindow, int mode)
     GetButton(kNextButton)->SetTextId(kNextTooltip);
     GetButton(kCancelButton)->SetTextId(kCancelTooltip);
     setTitleLine(text(kTitle));
+    if (window && webUpdateEnabled() && g_pMainWindow) {
+        m_webUpdate = std::make_unique<CWebUpdateWnd>(this, parentWindow, g_pMainWindow->GetLanguageCode(),
+                                                      g_pMainWindow->GetProductName());
+        const QSize size = m_webUpdate->GetRect().size();
+        m_webUpdate->SetRect(QRect(QPoint(0, GetClientHeight() - kPanelBottomMargin - size.height()), size));
+        GetButton(kNextButton)->SetState(kButtonDisabled);
+    }
     return window;
 }
 
@@ -70,6 +94,8 @@ void WelcomePage::Paint(QPainter& painter)
     const int installed = paintStep(painter, kInstallationIcon, band.bottom() + 1 + 20, kInstallationTitle,
                                     kInstallationText);
     paintStep(painter, kConfigurationIcon, installed + 15, kConfigurationTitle, kConfigurationText);
+    if (m_webUpdate)
+        m_webUpdate->Paint(painter);
 }
 
 bool WelcomePage::WindowProc(QEvent* event)

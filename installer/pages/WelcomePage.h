@@ -2,18 +2,23 @@
 #pragma once
 
 #include "installer/pages/InstallerPage.h"
-#include "installer/windows/WindowMessage.h"
 
-// Posted to the welcome page by the web update panel while it checks for a newer installer
-// and when it is done.
-inline constexpr int UM_DISABLE_NEXT = wm::User + 507;
-inline constexpr int UM_ENABLE_NEXT = wm::User + 508;
+#include <memory>
 
-// The first page of an install: what the installer will do, in two steps. Its lower part is
-// the web update panel's place; the panel holds Next back while it checks.
+class CWebUpdateWnd;
+
+// The first page of an install: what the installer will do, in two steps. When the
+// configuration's web update is on, its lower part holds the web update panel, which holds
+// Next back (UM_DISABLE_NEXT, UM_ENABLE_NEXT) while it checks or downloads.
 class WelcomePage : public CInstallerPage {
 public:
+    static constexpr int kPanelBottomMargin = 57;
+
     WelcomePage();
+    ~WelcomePage() override;
+
+    // The panel; null when the web update is off.
+    CWebUpdateWnd* GetWebUpdatePanel() const { return m_webUpdate.get(); }
 
     bool WindowProc(QEvent* event) override;
     QWidget* CreatePage(QWidget* parentWindow, int mode) override;
@@ -23,4 +28,6 @@ public:
 private:
     // Draws a step: its icon at (38, top) and beside it a title and a text; the text's bottom.
     int paintStep(QPainter& painter, std::uint32_t iconId, int top, std::uint32_t title, std::uint32_t body);
+
+    std::unique_ptr<CWebUpdateWnd> m_webUpdate;
 };

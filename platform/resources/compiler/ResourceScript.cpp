@@ -288,6 +288,12 @@ QPainterPath glyphPath(const QString& name)
     } else if (name == u"preview") { // a play symbol in a frame
         path.addRoundedRect(QRectF(0.1, 0.18, 0.8, 0.64), 0.08, 0.08);
         path.addPath(polyline({{0.42, 0.34}, {0.66, 0.5}, {0.42, 0.66}}));
+    } else if (name == u"zoomin" || name == u"zoomout") { // a magnifier with a plus or a minus
+        path.addEllipse(QRectF(0.1, 0.1, 0.56, 0.56));
+        path.addPath(polyline({{0.6, 0.6}, {0.9, 0.9}}, true));
+        path.addPath(polyline({{0.24, 0.38}, {0.52, 0.38}}, true));
+        if (name == u"zoomin")
+            path.addPath(polyline({{0.38, 0.24}, {0.38, 0.52}}, true));
     } else {
         throw ParseError{QStringLiteral("unknown glyph ") + name};
     }

@@ -98,6 +98,13 @@ string 61443 "Untitled"
 string 61217 "%s KB"
 string 61218 "%s bytes"
 string 61247 ".mms"
+
+# Timeline and storyboard
+string 61222 "Zoom in"
+string 61223 "Zoom out"
+string 61230 "Click here to add a page"
+string 61238 "Click here to add the first page"
+string 61291 "Page %d"
 string 61248 "Save changes to %s?"
 string 61249 "Save changes to the new message?"
 string 61251 "<Enter a subject>"

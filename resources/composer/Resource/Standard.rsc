@@ -1,7 +1,8 @@
 # Standard graphics module: skin pictures and the colour table.
 
-# Colours by index: 3 the background of every dialog, 27 the mask colour of the image lists,
-# 29 the background of an editable field of the main view, 31 the main view's labels.
+# Colours by index: 3 the background of every dialog, 8-26 the storyboard strip, 27 the mask
+# colour of the image lists, 29 the background of an editable field of the main view, 31 the main
+# view's labels.
 colortable 999
   #ffffff
   #1f2a44
@@ -14,22 +15,22 @@ colortable 999
   #ffffff
   #ffffff
   #ffffff
+  #1f2a44
+  #2b5fa8
+  #d9e3f2
+  #4a7cc4
+  #c4d4ec
+  #f4f6fa
+  #2b5fa8
+  #dfe5ef
+  #2d3a55
+  #7d8aa3
+  #c8d0dc
+  #e8ecf3
   #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
-  #ffffff
+  #7d8aa3
+  #f0f2f6
+  #5a6b8c
   #ff00ff
   #ffffff
   #ffffff
@@ -130,3 +131,13 @@ png 200 file "editor/remove-disabled.png"
 png 192 file "editor/play.png"
 png 196 file "editor/stop.png"
 png 214 file "editor/video-placeholder.png"
+
+# Timeline zoom buttons: normal, pressed, hover, disabled
+png 247 glyph 22 22 zoomin #1f2a44 none
+png 249 glyph 22 22 zoomin #1f2a44 #b9c4da
+png 248 glyph 22 22 zoomin #1f2a44 #e2ecfb
+png 239 glyph 22 22 zoomin #a3acbb none
+png 243 glyph 22 22 zoomout #1f2a44 none
+png 245 glyph 22 22 zoomout #1f2a44 #b9c4da
+png 244 glyph 22 22 zoomout #1f2a44 #e2ecfb
+png 246 glyph 22 22 zoomout #a3acbb none

@@ -3,6 +3,7 @@
 
 #include "composer/app/ModulesMissingDlg.h"
 #include "composer/app/ShellRegistration.h"
+#include "message/media/ConversionSettings.h"
 #include "platform/suite/AboutBox.h"
 #include "platform/suite/DialogBuilder.h"
 #include "platform/suite/MessageBox.h"
@@ -226,6 +227,48 @@ TEST_F(ZintroAppTest, MissingResourceModulesEndStartUpWithTheBuiltInText)
         EXPECT_FALSE(boxes[0].skinned);
         app.ExitInstance();
     }
+}
+
+TEST_F(ZintroAppTest, ConversionSettingsGoBackAtExitOnlyWhenStartUpLoadedThem)
+{
+    const AppProfile profile(QStringLiteral("Kavex"), QStringLiteral("Zintro"));
+    const QString section = QStringLiteral("Settings");
+    const auto stored = [&](const char* entry) { return profile.getInt(section, QLatin1String(entry), -1); };
+    ASSERT_TRUE(profile.writeInt(section, QStringLiteral("Img_Compression"), 40));
+    ConversionSettings::Current() = ConversionSettings();
+    {
+        CZintroApp app(environment());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(ConversionSettings::Current().imgCompression, 40) << "start-up reads the stored value";
+        ConversionSettings::Current().imgCompression = 55;
+        app.setImageShrink(true);
+        EXPECT_EQ(ConversionSettings::Current().imgShrink, 1) << "the document's switch is the setting's";
+        EXPECT_EQ(stored("Img_Compression"), 40) << "nothing is written before exit";
+        app.ExitInstance();
+    }
+    EXPECT_EQ(stored("Img_Compression"), 55);
+    EXPECT_EQ(stored("Img_Shrink"), 1);
+    EXPECT_EQ(stored("Vid_Size_Limit"), ConversionSettings().vidSizeLimit) << "every value is written back";
+
+    // Exits before the settings were loaded must not store what this process happens to hold.
+    const struct {
+        const char* name;
+        QStringList arguments;
+        const char* language;
+    } earlyExits[] = {
+        {"installer switch", {QStringLiteral("/INSTALL")}, "ENG"},
+        {"language module missing", {}, "XYZ"},
+    };
+    for (const auto& exit : earlyExits) {
+        SCOPED_TRACE(exit.name);
+        writeMachine(kSuiteKey, QStringLiteral("Current Language"), QString::fromLatin1(exit.language));
+        ConversionSettings::Current().imgCompression = 99;
+        CZintroApp app(environment(exit.arguments));
+        EXPECT_FALSE(app.InitInstance());
+        app.ExitInstance();
+        EXPECT_EQ(stored("Img_Compression"), 55);
+    }
+    ConversionSettings::Current() = ConversionSettings();
 }
 
 TEST_F(ZintroAppTest, RightToLeftFollowsTheSuiteLanguage)

@@ -6,7 +6,6 @@
 #include "platform/suite/MessageBox.h"
 #include "tests/support/TestPaths.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -24,12 +23,25 @@ void writeMachine(const QString& path, const QString& name, const QString& text)
 
 } // namespace
 
+ShippedPhoneModels::ShippedPhoneModels()
+{
+    qputenv("ZINTRO_PHONE_MODELS", ZINTRO_PHONE_MODELS_FILE);
+}
+
+ShippedPhoneModels::~ShippedPhoneModels()
+{
+    qunsetenv("ZINTRO_PHONE_MODELS");
+}
+
 void MainFrameFixture::SetUp()
 {
     writeMachine(QStringLiteral("SOFTWARE\\Orbisk\\Installation"), QStringLiteral("UIManufacturer"),
                  QStringLiteral("Kavex"));
     writeMachine(kSuiteKey, QStringLiteral("Current Language"), QStringLiteral("ENG"));
     writeMachine(kSuiteKey, QStringLiteral("Current Resource"), QStringLiteral("Standard"));
+    // The connectivity product as installed: its library registered by full path.
+    writeMachine(QStringLiteral("SOFTWARE\\Tethra\\API"), QStringLiteral("SXAPI"),
+                 QStringLiteral(ZINTRO_CONNECTIVITY_LIBRARY));
     setMessageBoxAnswerer([this](const MessageBoxRequest& r) {
         boxes << r.text;
         return int(answer);
@@ -49,7 +61,7 @@ void MainFrameFixture::start(const QStringList& arguments, bool rightToLeft)
     env.programPath = QStringLiteral(ZINTRO_PROGRAM_DIR "/Zintro");
     env.tempRoot = temp.path();
     env.arguments = arguments;
-    env.runModal = [this](QDialog& dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
+    env.runModal = [this](QDialog& dialog) { return modal ? modal(dialog) : 2; };
     env.makeDocumentTemplate = [this](CZintroApp& owner) {
         auto made = std::make_unique<MainDocumentTemplate>(owner);
         documentTemplate = made.get();

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The composer started in this process up to its main window, over a registry and temporary
-// folders of the test's own, with message boxes and small dialogs answered in place of the user.
+// The composer started in this process up to its main window, over a registry, phones and
+// temporary folders of the test's own, with message boxes and small dialogs answered in place of
+// the user.
 
 #include "composer/app/ZintroApp.h"
 #include "composer/views/MainDocumentTemplate.h"
 #include "composer/views/MainFrame.h"
 #include "platform/suite/MessageBoxTypes.h"
+#include "tests/platform/connectivity/PhoneRoot.h"
 #include "tests/platform/registry/RegistryRoot.h"
 
 #include <QStringList>
@@ -19,6 +21,14 @@
 #include <memory>
 
 class CMMSController;
+
+// The shipped phone models, named for as long as it lives; set it before a document reads them.
+struct ShippedPhoneModels {
+    ShippedPhoneModels();
+    ~ShippedPhoneModels();
+    ShippedPhoneModels(const ShippedPhoneModels&) = delete;
+    ShippedPhoneModels& operator=(const ShippedPhoneModels&) = delete;
+};
 
 class MainFrameFixture : public ::testing::Test {
 protected:
@@ -37,7 +47,9 @@ protected:
     // Writes the frame's picture under build/test-output/composer/.
     void screenshot(const QString& name);
 
+    ShippedPhoneModels models;
     RegistryRoot registryRoot;
+    PhoneRoot phones;
     QTemporaryDir temp;
     QTemporaryDir files;
     QStringList boxes;

@@ -2,7 +2,11 @@
 // The composer's start-up up to the main window, in this process: the window, its bars, title,
 // status pane, commands, drops and placement, and screenshots for a reviewer.
 #include "composer/controls/BmpButton.h"
+#include "composer/views/PageWnd.h"
+#include "composer/views/TimelineControl.h"
+#include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
+#include "tests/composer/views/StripTestHost.h"
 #include "tests/composer/views/MainFrameFixture.h"
 
 #include <QAction>
@@ -115,6 +119,24 @@ TEST_F(MainFrameTest, DropOpensTheFirstMessageFileWithTheExactExtension)
     drop({writeFile(QStringLiteral("broken.mms"), "not a message")});
     ASSERT_EQ(boxes.size(), 1) << "the document reports the broken file";
     EXPECT_TRUE(document().GetPathName().isEmpty()) << "a failed open leaves a new message";
+}
+
+TEST_F(MainFrameTest, AMessageFileDroppedOnTheStoryboardOpensThroughTheWindow)
+{
+    start();
+    const QString saved = QDir(files.path()).filePath(QStringLiteral("Saved.MMS"));
+    ASSERT_TRUE(document().OnSaveDocument(saved));
+    frame()->OnCommand(cmd::kFileNew);
+    CTimelineControl* timeline = documentTemplate->view()->timeline();
+    ASSERT_NE(timeline, nullptr) << "the main view holds the storyboard";
+    ASSERT_TRUE(timeline->isVisible());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(saved)});
+    EXPECT_EQ(dropInto(*timeline->strip(), data, QPoint(20, 40), Qt::CopyAction), Qt::CopyAction)
+        << "the storyboard takes the extension in any case";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document().GetPathName(), saved);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(MainFrameTest, CommandLineOpensAFileAndRecentFilesRemember)

@@ -14,6 +14,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/suite/KFileDialog.h"
 #include "platform/suite/MessageBox.h"
+#include "tests/composer/views/MainFrameFixture.h"
 #include "tests/message/mms/SampleMessage.h"
 #include "tests/message/mms/TsharkCapture.h"
 #include "tests/platform/registry/RegistryRoot.h"
@@ -107,6 +108,7 @@ protected:
         EXPECT_TRUE(documentTemplate->frame()->grab().save(testsupport::outputPath(QStringLiteral("composer/") + name)));
     }
 
+    ShippedPhoneModels models;
     RegistryRoot registryRoot;
     QTemporaryDir temp;
     QTemporaryDir files;

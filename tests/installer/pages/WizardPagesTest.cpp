@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The six wizard pages on their own, over a controller that records what they ask of it.
 #include "installer/config/InstallerObjects.h"
+#include "installer/engine/WebUpdateMessages.h"
 #include "installer/pages/InstallCompletePage.h"
 #include "installer/pages/InterruptionPage.h"
 #include "installer/pages/LicencePage.h"
@@ -40,6 +41,7 @@ public:
     void RestartOperation() override { calls << QStringLiteral("Restart"); }
     void StartOperation(int operation) override { calls << QStringLiteral("Start %1").arg(operation); }
     QString GetProductName() const override { return QStringLiteral("Zintro"); }
+    QString GetLanguageCode() const override { return QStringLiteral("eng-us"); }
     QString GetDefaultTargetFolder() override { return defaultFolder; }
     void SetTargetFolder(const QString& path) override { calls << QStringLiteral("Target ") + path; }
     bool GetEulaPath(QString& path, QString& format) override
