@@ -154,12 +154,17 @@ protected:
     QStringList shown;
 };
 
-TEST_F(MainFrameEditingTest, EditedPageIsWrittenOnOkAndKeptOnCancel)
+TEST_F(MainFrameEditingTest, EditPageOpensTheEditorOnTheSelectedPageAndOkWritesIt)
 {
     startWithPages({QStringLiteral("first"), QStringLiteral("second")});
     selectPageInStrip(page(1));
+    EXPECT_TRUE(frame()->action(cmd::kEditPage)->isEnabled());
+    document().SetStripFocus(false);
+    frame()->UpdateCommands();
+    EXPECT_FALSE(frame()->action(cmd::kEditPage)->isEnabled()) << "a page is edited from the strip";
+    selectPageInStrip(page(1));
     document().SetModifiedFlag(false);
-    const auto editSelected = [this] { document().EditSelectedPage(); };
+    const auto editSelected = [this] { frame()->OnCommand(cmd::kEditPage); };
     runWithPageEditor(editSelected, [&](CPageEditorDlg& editor) {
         EXPECT_EQ(editor.editor().state().text.value_or(QString()), QStringLiteral("second"))
             << "the editor shows the selected page";
@@ -183,12 +188,13 @@ TEST_F(MainFrameEditingTest, EditedPageIsWrittenOnOkAndKeptOnCancel)
     EXPECT_TRUE(shown.isEmpty()) << "class and layout were chosen before: " << shown.join(u' ').toStdString();
 }
 
-TEST_F(MainFrameEditingTest, NewPageOfANewMessageAsksForClassAndLayoutFirst)
+TEST_F(MainFrameEditingTest, InsertPageInANewMessageAsksForClassAndLayoutFirst)
 {
     start();
     chosenClass = 2;
     chosenLayout = 3;
-    const auto addPage = [this] { document().EditPage(nullptr); };
+    ASSERT_TRUE(frame()->action(cmd::kInsertPage)->isEnabled());
+    const auto addPage = [this] { frame()->OnCommand(cmd::kInsertPage); };
     runWithPageEditor(addPage, [&](CPageEditorDlg& editor) {
         EXPECT_FALSE(editor.editor().state().text) << "a new page is empty";
         typeText(editor, QStringLiteral("hello"));
@@ -203,6 +209,63 @@ TEST_F(MainFrameEditingTest, NewPageOfANewMessageAsksForClassAndLayoutFirst)
 
     runWithPageEditor(addPage, [&](CPageEditorDlg& editor) { typeText(editor, QStringLiteral("never")); });
     EXPECT_EQ(document().GetPageCount(), 1) << "Cancel adds no page";
+}
+
+TEST_F(MainFrameEditingTest, InsertPageAddsThePageAfterTheLastOne)
+{
+    startWithPages({QStringLiteral("first"), QStringLiteral("second")});
+    selectPageInStrip(page(0));
+    runWithPageEditor([this] { frame()->OnCommand(cmd::kInsertPage); }, [&](CPageEditorDlg& editor) {
+        typeText(editor, QStringLiteral("third"));
+        editor.accept();
+    });
+    ASSERT_EQ(document().GetPageCount(), 3);
+    EXPECT_EQ(pageText(*page(0)), QStringLiteral("first"));
+    EXPECT_EQ(pageText(*page(2)), QStringLiteral("third")) << "behind the last page, not the selected one";
+}
+
+TEST_F(MainFrameEditingTest, InsertPageIsGrayedWithoutRoomForAPage)
+{
+    CEditorCapability& capability = CEditorCapability::Current();
+    const int maxPages = capability.GetMaxPages();
+    struct Case {
+        const char* name;
+        int pages;
+        int textBytes;
+        int maxPages;
+    } const cases[] = {
+        {"the class's last page is taken", 2, 5, 2},
+        {"less than 512 bytes left below the size limit", 1, 30 * 1024 - 600, maxPages},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithPages(QStringList(c.pages, QString(c.textBytes, u'a')), kText);
+        capability.SetMaxPages(c.maxPages);
+        frame()->UpdateCommands();
+        EXPECT_FALSE(frame()->action(cmd::kInsertPage)->isEnabled());
+        capability.SetMaxPages(maxPages);
+        stop();
+    }
+}
+
+TEST_F(MainFrameEditingTest, PageLayoutAndMessageClassChangeTheMessage)
+{
+    startWithPages({QStringLiteral("first")});
+    document().SetModifiedFlag(false);
+    chosenLayout = 2;
+    frame()->OnCommand(cmd::kChooseLayout);
+    EXPECT_EQ(shown, QStringList{"layout"});
+    EXPECT_EQ(document().GetCurrentLayout()->GetLayoutTemplate(), 2);
+    EXPECT_TRUE(document().IsModified()) << "a new layout is an edit";
+
+    chosenClass = 3;
+    frame()->OnCommand(cmd::kMessageClass);
+    EXPECT_EQ(shown, (QStringList{"layout", "class"}));
+    EXPECT_EQ(CEditorCapability::Current().GetContentClass(), 3);
+
+    modal = {};
+    frame()->OnCommand(cmd::kMessageClass);
+    EXPECT_EQ(CEditorCapability::Current().GetContentClass(), 3) << "Cancel keeps the class";
 }
 
 TEST_F(MainFrameEditingTest, EditorPicksMediaInTheComposersFileDialog)
@@ -240,9 +303,10 @@ TEST_F(MainFrameEditingTest, EditorPicksMediaInTheComposersFileDialog)
     });
 }
 
-TEST_F(MainFrameEditingTest, ExportWritesTheChosenAttachments)
+TEST_F(MainFrameEditingTest, SaveAttachmentsWritesTheChosenFiles)
 {
     startWithPages({QStringLiteral("first"), QStringLiteral("second")});
+    ASSERT_TRUE(frame()->action(cmd::kFileSaveAttachments)->isEnabled());
     const QString second = page(1)->GetChildAt(0)->GetAttribute(ElementAttribute::Src);
     exported = {second};
     QTemporaryDir target;
@@ -253,7 +317,7 @@ TEST_F(MainFrameEditingTest, ExportWritesTheChosenAttachments)
         folders->setDirectory(target.path());
         QMetaObject::invokeMethod(folders, "accept");
     });
-    document().ExportAttachments();
+    frame()->OnCommand(cmd::kFileSaveAttachments);
 
     EXPECT_EQ(shown, QStringList{"attachments"});
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{second}) << "only the chosen name";
@@ -261,9 +325,15 @@ TEST_F(MainFrameEditingTest, ExportWritesTheChosenAttachments)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
-TEST_F(MainFrameEditingTest, RecipientButtonIsPressedForTheDocument)
+TEST_F(MainFrameEditingTest, DocumentReachesTheDeleteCommandAndTheRecipientButton)
 {
     startWithPages({QStringLiteral("first")});
+    QAction* remove = frame()->action(cmd::kEditRemove);
+    document().SetSelection(page(0), nullptr);
+    EXPECT_TRUE(remove->isEnabled()) << "a selection enables Remove";
+    document().SetSelection(nullptr, nullptr);
+    EXPECT_FALSE(remove->isEnabled()) << "no selection grays it";
+
     frame()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
     document().FocusAddressView(true);
