@@ -97,6 +97,7 @@ protected:
             last = added ? added->GetParent() : nullptr;
         }
         ASSERT_EQ(document().GetPageCount(), texts.size());
+        document().NotifyViews(nullptr, UpdateHint::Refresh, nullptr);
         shown.clear();
         frame()->UpdateCommands();
     }
