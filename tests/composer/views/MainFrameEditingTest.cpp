@@ -25,10 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int32_t kVideoRich = 4;
 constexpr std::int32_t kText = 0;
+// The media file dialog's preview pane.
+constexpr int kPreviewPane = 1036;
 
 QByteArray readFile(const QString& path)
 {
@@ -284,7 +288,10 @@ TEST_F(MainFrameEditingTest, EditorPicksMediaInTheComposersFileDialog)
         QTimer::singleShot(0, frame(), [&] {
             auto* media = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_TRUE(media) << "the file dialog runs over the editor";
-            EXPECT_TRUE(media->findChild<QWidget*>(QStringLiteral("PreviewPane"))) << "with its preview pane";
+            const QList<QWidget*> parts = media->findChildren<QWidget*>();
+            EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
+                                    [](const QWidget* part) { return part->property("controlId").toInt() == kPreviewPane; }))
+                << "with its preview pane";
             filter = media->selectedNameFilter();
             if (chosen.isEmpty()) {
                 media->reject();
