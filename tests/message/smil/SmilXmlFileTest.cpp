@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -335,6 +336,37 @@ TEST_F(SmilXmlFileTest, NewIdsNeverRepeatAnIdOfTheFile)
     const QString pageId = loaded.GetNextElement(nullptr)->GetAttribute(ElementAttribute::Id);
     EXPECT_FALSE(pageId.isEmpty());
     EXPECT_NE(pageId, next) << "the page took the id of its picture";
+}
+
+// Other tools often give no ids; a large such file still gets one distinct id per element, also
+// where the file itself holds ids that the sequence is about to give out.
+TEST_F(SmilXmlFileTest, EveryElementOfALargeFileWithoutIdsGetsItsOwnId)
+{
+    constexpr int kPages = 20000;
+    IdSequence probe = ProcessIdSequence();
+    QByteArray file = "<smil><head><layout><region id=\"Image\"/></layout></head><body>";
+    for (int i = 0; i < kPages; ++i) {
+        const QByteArray given = i % 1000 == 0 ? " id=\"" + probe.Next(QString()).toUtf8() + '"' : QByteArray();
+        file += "<par dur=\"5s\"><img src=\"p.jpg\" region=\"Image\"" + given + "/><text src=\"t.txt\"/></par>";
+    }
+    file += "</body></smil>";
+    ASSERT_EQ(LoadText(file), SmilFileResult::Ok);
+
+    QSet<QString> ids{QStringLiteral("Image")};
+    int elements = 0;
+    const CSmilBody& body = *loaded.GetBody();
+    ASSERT_EQ(body.GetCount(), kPages);
+    for (int i = 0; i < body.GetCount(); ++i) {
+        const CElement* page = body.GetAt(i);
+        for (int c = -1; c < page->GetChildCount(); ++c) {
+            const QString id = (c < 0 ? page : page->GetChildAt(c))->GetAttribute(ElementAttribute::Id);
+            ASSERT_FALSE(id.isEmpty()) << "page " << i;
+            ids.insert(id);
+            ++elements;
+        }
+    }
+    EXPECT_EQ(elements, 3 * kPages);
+    EXPECT_EQ(ids.size(), elements + 1) << "two elements share an id, or one took the region's";
 }
 
 TEST_F(SmilXmlFileTest, RepeatFillAndSourcesRoundTrip)
