@@ -54,7 +54,8 @@ bool copyFile(const QString& source, const QString& target, bool overwrite)
         return false;
     if (overwrite) {
         QSaveFile to(target);
-        return to.open(QIODevice::WriteOnly) && copyBytes(from, to) && to.commit();
+        // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
+        return to.open(QIODevice::WriteOnly) && copyBytes(from, to) && to.flush() && to.commit();
     }
     // NewOnly fails when the target exists, in the same step that creates it.
     QFile to(target);
@@ -100,7 +101,7 @@ FileErrorCause WriteUtf8TextFile(const QString& path, const QString& text)
     if (!file.open(QIODevice::WriteOnly))
         return fileErrorCause(file, true);
     const QByteArray bytes = ConvertToUtf8(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return fileErrorCause(file, true);
     return FileErrorCause::None;
 }

@@ -87,7 +87,8 @@ CodecResult CMMSCodec2::WriteFile(const QString& path, const CMMSHeader& header,
     if (body != CodecResult::Success)
         return body;
     errno = 0;
-    if (!file.commit())
+    // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
+    if (!file.flush() || !file.commit())
         return mms::internal::lastWriteError();
     return CodecResult::Success;
 }

@@ -76,7 +76,8 @@ bool CMultipartFile::SaveToFile(const QString& path) const
     if (m_data.isEmpty())
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(m_data) == m_data.size() && file.commit();
+    // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
+    return file.open(QIODevice::WriteOnly) && file.write(m_data) == m_data.size() && file.flush() && file.commit();
 }
 
 qsizetype CMultipartFile::LoadFromFile(const QString& path)

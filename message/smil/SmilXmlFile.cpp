@@ -83,7 +83,8 @@ SmilFileResult CSmilXmlFile::Save(const CSmilLayout* layout, const QString& path
         return built;
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit())
         return SmilFileResult::FileError;
     return SmilFileResult::Ok;
 }

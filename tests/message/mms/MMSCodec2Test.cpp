@@ -3,6 +3,7 @@
 
 #include "SampleMessage.h"
 #include "message/mms/ContentTypes.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <cerrno>
-#include <csignal>
 
 namespace {
 
@@ -229,24 +228,25 @@ TEST_F(MMSCodec2Test, FailedWriteKeepsTheExistingFileAndLeavesNothingBehind)
 
 TEST_F(MMSCodec2Test, WriteErrorGivesTheSystemErrorAndKeepsTheOldFile)
 {
-    writeAll(path("old.mms"), "previous message");
-    CMultipartContainer container;
-    container.Add(makePart(kContentTypeImageJpeg, "big.jpg", QByteArray(64 * 1024, 'j')));
+    // A large part fails in its own write; a small message only when the buffer is flushed at the end.
+    for (const int partSize : {64 * 1024, 8 * 1024}) {
+        SCOPED_TRACE(partSize);
+        writeAll(path("old.mms"), "previous message");
+        CMultipartContainer container;
+        container.Add(makePart(kContentTypeImageJpeg, "big.jpg", QByteArray(partSize, 'j')));
 
-    // A file size limit makes the system refuse the write (EFBIG) instead of ending the process.
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{4096, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    CMMSCodec2 codec;
-    const CodecResult result = codec.WriteFile(path("old.mms"), plainHeader(), container);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previousHandler);
+        CodecResult result = CodecResult::Success;
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.isActive());
+            CMMSCodec2 codec;
+            result = codec.WriteFile(path("old.mms"), plainHeader(), container);
+        }
 
-    EXPECT_EQ(result, static_cast<CodecResult>(EFBIG));
-    EXPECT_EQ(readAll(path("old.mms")), QByteArray("previous message")) << "the user's file was damaged";
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
+        EXPECT_EQ(result, static_cast<CodecResult>(EFBIG));
+        EXPECT_EQ(readAll(path("old.mms")), QByteArray("previous message")) << "the user's file was damaged";
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
+    }
 }
 
 } // namespace
