@@ -28,9 +28,14 @@ QByteArray hexDump(const QByteArray& packet)
     return dump;
 }
 
-QByteArray run(const QString& program, const QStringList& arguments)
+// `configHome` becomes the program's XDG_CONFIG_HOME, so that the user's own Wireshark profile
+// (disabled protocols, other decoding rules) cannot change what it shows.
+QByteArray run(const QString& program, const QStringList& arguments, const QString& configHome)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CONFIG_HOME"_qs, configHome);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString() << " did not finish";
     EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().constData();
@@ -78,7 +83,7 @@ protected:
         file.write(dump);
         file.close();
         const QString pcap = m_dir.filePath(u"packets.pcap"_qs);
-        run(m_text2pcap, {u"-q"_qs, u"-u"_qs, u"1234,2948"_qs, dumpPath, pcap});
+        run(m_text2pcap, {u"-q"_qs, u"-u"_qs, u"1234,2948"_qs, dumpPath, pcap}, configHome());
         return pcap;
     }
 
@@ -88,8 +93,10 @@ protected:
             u"aggregator=;"_qs, u"-E"_qs, u"separator=|"_qs};
         for (const QString& name : names)
             arguments << u"-e"_qs << name;
-        return QString::fromUtf8(run(m_tshark, arguments)).split(u'\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(run(m_tshark, arguments, configHome())).split(u'\n', Qt::SkipEmptyParts);
     }
+
+    QString configHome() const { return m_dir.filePath(u"config"_qs); }
 
     QString m_tshark;
     QString m_text2pcap;
@@ -139,7 +146,7 @@ TEST_F(TsharkInteropTest, WrittenMessagesDecodeTheSame)
     EXPECT_EQ(second[10], u"application/vnd.wap.mms-message;application/vnd.wap.multipart.related;application/smil"_qs);
 
     const QByteArray problems = run(m_tshark, {u"-r"_qs, pcap, u"-Y"_qs,
-        u"_ws.malformed || _ws.expert.severity >= warning"_qs});
+        u"_ws.malformed || _ws.expert.severity >= warning"_qs}, configHome());
     EXPECT_TRUE(problems.trimmed().isEmpty()) << "tshark found problems:\n" << problems.constData();
 }
 
