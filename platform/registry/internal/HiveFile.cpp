@@ -122,7 +122,8 @@ RegResult saveHive(const QString& file, const HiveNode& root)
     if (!out.open(QIODevice::WriteOnly))
         return RegResult::AccessDenied;
     const QByteArray text = serializeHive(root);
-    if (out.write(text) != text.size() || !out.commit())
+    // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
+    if (out.write(text) != text.size() || !out.flush() || !out.commit())
         return RegResult::WriteFault;
     return RegResult::Success;
 }
