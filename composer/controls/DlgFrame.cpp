@@ -82,15 +82,22 @@ void CDlgFrame::DrawFrame(QPainter& painter, const QRect& rect) const
                                                                         : BitmapType::Blended);
         return bitmap ? *bitmap : QImage();
     };
-    auto draw = [&painter, &image](Piece p, const QRect& target) {
-        const QImage bitmap = image(p);
-        // A band too short for its corners leaves the edge undrawn rather than mirrored.
-        if (!bitmap.isNull() && target.width() > 0 && target.height() > 0)
-            painter.drawImage(target, bitmap);
-    };
     const int left = rect.left();
     const int top = rect.top();
     const int right = rect.left() + rect.width();
+    // Right to left the band runs along the right edge: each piece's place is reflected across
+    // the rectangle (the pieces themselves were mirrored when they were loaded).
+    const auto placed = [this, left, right](const QRect& target) {
+        return m_rightToLeft ? QRect(left + right - target.x() - target.width(), target.y(),
+                                     target.width(), target.height())
+                             : target;
+    };
+    auto draw = [&painter, &image, &placed](Piece p, const QRect& target) {
+        const QImage bitmap = image(p);
+        // A band too short for its corners leaves the edge undrawn rather than mirrored.
+        if (!bitmap.isNull() && target.width() > 0 && target.height() > 0)
+            painter.drawImage(placed(target), bitmap);
+    };
     const int bottom = rect.top() + rect.height();
     const QPainter::CompositionMode mode = painter.compositionMode();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -119,7 +126,10 @@ void CDlgFrame::AdjustClientRect(QRect* rect) const
 {
     if (!rect)
         return;
-    rect->setLeft(rect->left() + leftThickness());
+    if (m_rightToLeft)
+        rect->setRight(rect->right() - leftThickness());
+    else
+        rect->setLeft(rect->left() + leftThickness());
     rect->setTop(rect->top() + topThickness());
 }
 
@@ -128,6 +138,11 @@ void CDlgFrame::GrowWindow(QWidget* dialog) const
     if (!dialog)
         return;
     dialog->resize(dialog->width() + leftThickness(), dialog->height() + topThickness());
+    // A right-to-left dialog grows at its leading (left) side as seen by its controls: they keep
+    // their distance from the right edge, where the band goes.
+    if (m_rightToLeft)
+        for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->move(child->x() + leftThickness(), child->y());
     dialog->update();
 }
 
@@ -135,7 +150,9 @@ void CDlgFrame::MoveControl(QWidget* dialog, QWidget* control, int xFlag, int yF
 {
     if (!dialog || !control)
         return;
-    const QPoint shift(xFlag == 1 ? leftThickness() : 0, yFlag == 1 ? topThickness() : 0);
+    // Away from the band: leftwards in a right-to-left dialog.
+    const int awayFromBand = m_rightToLeft ? -leftThickness() : leftThickness();
+    const QPoint shift(xFlag == 1 ? awayFromBand : 0, yFlag == 1 ? topThickness() : 0);
     control->move(control->pos() + shift);
     control->update();
 }

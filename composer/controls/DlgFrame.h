@@ -13,8 +13,8 @@ class QWidget;
 class ResourceChain;
 class ResourceModule;
 
-// The skin band along a dialog's top and left edges, drawn from six PNG pieces blended over the
-// dialog's background colour. UI thread only.
+// The skin band along a dialog's top and leading edges (left, or right in a right-to-left
+// dialog), drawn from six PNG pieces blended over the dialog's background colour. UI thread only.
 class CDlgFrame {
 public:
     enum Piece { TopLeft = 0, Top, TopRight, LeftUpper, Left, Bottom, PieceCount };
@@ -35,12 +35,15 @@ public:
     void SetBackgroundColor(std::uint32_t colour);
     std::uint32_t backgroundColor() const { return m_background; }
 
+    // Right to left, every piece's place is reflected across `rect`.
     void DrawFrame(QPainter& painter, const QRect& rect) const;
     // Shrinks `rect` by the band: nothing for null.
     void AdjustClientRect(QRect* rect) const;
-    // Grows the dialog by the band so its controls keep their room.
+    // Grows the dialog by the band so its controls keep their room; right to left, the controls
+    // keep their distance from the right edge.
     void GrowWindow(QWidget* dialog) const;
-    // Shifts `control` out of the band: right when xFlag is 1, down when yFlag is 1.
+    // Shifts `control` out of the band: away from the leading edge when xFlag is 1 (left in a
+    // right-to-left dialog), down when yFlag is 1.
     void MoveControl(QWidget* dialog, QWidget* control, int xFlag, int yFlag) const;
     // MoveControl for the dialog's control with `id` ("controlId" property).
     void MoveDlgItem(QWidget* dialog, int id, int xFlag, int yFlag) const;

@@ -5,6 +5,7 @@
 #include "platform/suite/BitmapButton.h"
 #include "platform/suite/DialogBuilder.h"
 
+#include <QAbstractButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -55,5 +56,10 @@ std::unique_ptr<CKBitmapButton> ReplaceDialogButton(QWidget* dialog, int id, con
         text.isNull() ? control->property("text").toString().left(kMaxTextLength) : text;
     std::unique_ptr<CKBitmapButton> button = CreateSkinnedButton(dialog, rect, id, label, resources);
     control->hide();
+    // The dialog's handlers for the id listen to the replaced control; a click of the skinned
+    // button clicks it.
+    if (auto* replaced = qobject_cast<QAbstractButton*>(control))
+        QObject::connect(button.get(), &CKBitmapButton::commandIssued, replaced,
+                         [replaced] { replaced->click(); });
     return button;
 }

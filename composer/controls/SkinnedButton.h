@@ -19,6 +19,8 @@ std::unique_ptr<CKBitmapButton> CreateSkinnedButton(QWidget* parent, QRect rect,
 
 // Puts a skinned button with the same id, place and width over the dialog's control `id`
 // ("controlId" property) and hides that control; a null `text` takes the control's own text.
+// A click of the skinned button clicks the hidden control, so the dialog's handlers for the id
+// (connected to that control) run as before.
 // Null, with the dialog untouched, when there is no such control.
 std::unique_ptr<CKBitmapButton> ReplaceDialogButton(QWidget* dialog, int id, const QString& text,
                                                     const ResourceChain& resources);

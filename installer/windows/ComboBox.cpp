@@ -4,6 +4,7 @@
 #include "installer/config/SkinImage.h"
 #include "installer/windows/SkinDialog.h"
 
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
@@ -20,6 +21,26 @@ constexpr QPoint kListOffset{8, 1};
 constexpr int kTextLeft = 12;
 constexpr int kTextRightGap = 32;
 constexpr int kNotifySelection = 1;
+
+bool isReturnFromList(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+// Arrows and characters, as a control answering DLGC_WANTARROWS | DLGC_WANTCHARS takes them.
+bool wantsKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        return true;
+    }
+}
 
 } // namespace
 
@@ -126,7 +147,8 @@ void KComboBox::paint()
     if (!m_bitmaps[m_look].isNull()) {
         painter.drawImage(client, m_bitmaps[m_look]);
     } else {
-        static const Qt::GlobalColor fills[3] = {Qt::gray, Qt::darkGray, Qt::lightGray};
+        // The stock gray, dark gray and light gray brushes.
+        static const QColor fills[3] = {QColor(0x80, 0x80, 0x80), QColor(0x40, 0x40, 0x40), QColor(0xC0, 0xC0, 0xC0)};
         painter.fillRect(client, fills[m_look]);
     }
     painter.setFont(m_font);
@@ -168,7 +190,10 @@ bool KComboBox::WindowProc(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        m_listOpened = false;
+        // Focus that comes back with a click or with the window's activation belongs to the click
+        // that closes the list; the list's own closing report clears the flag otherwise.
+        if (!isReturnFromList(static_cast<QFocusEvent*>(event)->reason()))
+            m_listOpened = false;
         setLook(Hover);
         return true;
     case QEvent::FocusOut:
@@ -178,10 +203,11 @@ bool KComboBox::WindowProc(QEvent* event)
         paint();
         return true;
     case QEvent::KeyPress: {
+        // Only arrows and characters are the combo box's; Tab, Enter and Esc go on to the dialog.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Space)
             OpenList(-1);
-        return true;
+        return wantsKey(key);
     }
     case QEvent::MouseMove:
         if (m_look == Normal)

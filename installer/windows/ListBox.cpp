@@ -10,6 +10,7 @@ namespace {
 
 const QColor kSelectionColour(0xE5, 0xE5, 0xE5);
 constexpr int kBorder = 3;
+constexpr int kWindowBorder = 1;
 constexpr int kTextIndent = 6;
 
 } // namespace
@@ -30,11 +31,16 @@ bool KListBox::Create(QWidget* ownerWindow, const QRect& rect, int controlId)
         return false;
     GetHandle()->setMouseTracking(true);
     GetHandle()->setFocusPolicy(Qt::StrongFocus);
-    m_scrollBar.Create(GetHandle(), GetHandle(),
-                       QRect(GetClientWidth() - kScrollBarWidth, 0, kScrollBarWidth, GetClientHeight()),
-                       kScrollBarId, false);
+    m_scrollBar.Create(GetHandle(), GetHandle(), scrollBarRect(), kScrollBarId, false);
     m_scrollBar.Hide();
     return true;
+}
+
+QRect KListBox::scrollBarRect() const
+{
+    // Inside the window's one-pixel border, along its right edge.
+    return QRect(GetClientWidth() - kWindowBorder - kScrollBarWidth, kWindowBorder, kScrollBarWidth,
+                 GetClientHeight() - 2 * kWindowBorder);
 }
 
 int KListBox::GetVisibleRows() const
@@ -130,6 +136,9 @@ void KListBox::paint()
         painter.drawText(rowRect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine,
                          m_items[row].text);
     }
+    // The popup's window border.
+    painter.setPen(Qt::black);
+    painter.drawRect(GetHandle()->rect().adjusted(0, 0, -1, -1));
 }
 
 void KListBox::choose(int row)
@@ -218,8 +227,7 @@ bool KListBox::WindowProc(QEvent* event)
         paint();
         return true;
     case QEvent::Resize:
-        m_scrollBar.SetLogicalGeometry(
-            QRect(GetClientWidth() - kScrollBarWidth, 0, m_scrollBar.GetClientWidth(), GetClientHeight()));
+        m_scrollBar.SetLogicalGeometry(scrollBarRect());
         if (overflows())
             showScrollRange();
         else

@@ -49,6 +49,7 @@ private:
     };
 
     bool overflows() const { return Count() > GetVisibleRows(); }
+    QRect scrollBarRect() const;
     void showScrollRange();
     void repaintItems();
     void paint();

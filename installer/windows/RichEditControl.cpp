@@ -28,6 +28,20 @@ bool isSkippedDestination(const QByteArray& word)
     return false;
 }
 
+// What a document without \ansicpg is written in.
+constexpr long long kDefaultCodePage = 1252;
+constexpr long long kUtf8CodePage = 65001;
+
+// The decoder of a Windows code page; windows-1252 for one the converters do not know.
+QStringDecoder codePageDecoder(long long codePage)
+{
+    const QByteArray name = codePage == kUtf8CodePage ? QByteArray("UTF-8") : "windows-" + QByteArray::number(codePage);
+    QStringDecoder decoder(name.constData());
+    if (decoder.isValid())
+        return decoder;
+    return QStringDecoder("windows-1252");
+}
+
 class RtfReader {
 public:
     explicit RtfReader(const QByteArray& rtf) : m_rtf(rtf) {}
@@ -45,15 +59,33 @@ public:
             } else if (c == '\\') {
                 controlWord();
             } else if (c != '\r' && c != '\n') {
-                put(QChar::fromLatin1(c));
+                putByte(c);
             }
         }
+        flushBytes();
         return m_text;
     }
 
 private:
+    // A byte of the document's code page; runs of them are decoded together, so a character of
+    // a double-byte code page may span two \'hh.
+    void putByte(char byte)
+    {
+        if (!m_groups.back().skipped)
+            m_bytes += byte;
+    }
+
+    void flushBytes()
+    {
+        if (m_bytes.isEmpty())
+            return;
+        m_text += m_decoder.decode(m_bytes);
+        m_bytes.clear();
+    }
+
     void put(QChar c)
     {
+        flushBytes();
         if (!m_groups.back().skipped)
             m_text += c;
     }
@@ -95,7 +127,7 @@ private:
             const bool ok = m_at + 2 <= m_rtf.size();
             const int value = ok ? m_rtf.mid(m_at, 2).toInt(nullptr, 16) : 0;
             m_at = std::min<qsizetype>(m_at + 2, m_rtf.size());
-            put(QChar(static_cast<char16_t>(value)));
+            putByte(static_cast<char>(value));
         } else if (c == '~') {
             put(QChar(0x00A0));
         } else if (c == '\\' || c == '{' || c == '}') {
@@ -115,8 +147,16 @@ private:
             m_groups.back().unicodeSkip = static_cast<int>(std::max(0LL, number));
         else if (word == "u")
             unicode(number);
+        else if (word == "ansicpg")
+            setCodePage(number);
         else if (isSkippedDestination(word))
             m_groups.back().skipped = true;
+    }
+
+    void setCodePage(long long codePage)
+    {
+        flushBytes();
+        m_decoder = codePageDecoder(codePage);
     }
 
     void unicode(long long number)
@@ -133,6 +173,8 @@ private:
     const QByteArray& m_rtf;
     qsizetype m_at = 0;
     std::vector<RtfGroup> m_groups;
+    QStringDecoder m_decoder = codePageDecoder(kDefaultCodePage);
+    QByteArray m_bytes;
     QString m_text;
 };
 

@@ -16,25 +16,11 @@
 
 namespace {
 
-constexpr int kFrameBelowCentre = 50;
 constexpr int kFadeStepMs = 20;
 
 void sleepFor(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// A picture blended over `base` at `at`; `base` unchanged without the picture.
-QImage blendedInto(const QImage& base, CSkinImage* image, QPoint at)
-{
-    if (!image || base.isNull())
-        return base;
-    image->SetBitmap(base, CSkinImage::Background, 0);
-    const bool composed = image->ComposeAt(CSkinImage::ComposeMode::Keep, at.x(), at.y(), 0, 0) > 0;
-    QImage result = base;
-    QPainter painter(&result);
-    painter.drawImage(at, image->GetBitmap(composed ? CSkinImage::Result : CSkinImage::Picture, 0));
-    return result;
 }
 
 QPoint centredIn(QSize outer, QSize inner)
@@ -78,30 +64,13 @@ CSplashWnd::~CSplashWnd()
     destroyWindows();
 }
 
-void CSplashWnd::LoadImages(std::uint32_t splashId, std::uint32_t frameId, std::uint32_t stripesId)
+void CSplashWnd::LoadImages(std::uint32_t splashId, std::uint32_t /*frameId*/, std::uint32_t /*stripesId*/)
 {
-    CSkinImage* frame = nullptr;
-    CSkinImage* stripes = nullptr;
+    // The window shows the splash alone. The progress frame and stripes are the progress page's,
+    // and the pictures are shared with every window, so nothing is blended into them here.
     m_splash = nullptr;
-    if (m_resources) {
+    if (m_resources)
         m_resources->GetImage(splashId, m_splash);
-        m_resources->GetImage(frameId, frame);
-        m_resources->GetImage(stripesId, stripes);
-    }
-    if (!m_splash)
-        return;
-    const QImage splash = m_splash->GetBitmap(CSkinImage::Picture, 0);
-    QImage framed = frame ? frame->GetBitmap(CSkinImage::Picture, 0) : QImage();
-    if (stripes && !framed.isNull())
-        framed = blendedInto(framed, stripes,
-                             centredIn(framed.size(), stripes->GetBitmap(CSkinImage::Picture, 0).size()));
-    const QPoint frameAt(splash.width() / 2 - framed.width() / 2, splash.height() / 2 + kFrameBelowCentre);
-    m_picture = splash;
-    if (!framed.isNull()) {
-        frame->SetBitmap(framed, CSkinImage::Picture, 0);
-        m_picture = blendedInto(splash, frame, frameAt);
-    }
-    m_splash->SetBitmap(m_picture, CSkinImage::Picture, 0);
 }
 
 QImage CSplashWnd::Picture() const

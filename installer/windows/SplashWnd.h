@@ -27,8 +27,8 @@ public:
     CSplashWnd(const CSplashWnd&) = delete;
     CSplashWnd& operator=(const CSplashWnd&) = delete;
 
-    // The splash with the progress frame blended at its lower middle and the stripes over the
-    // frame's centre.
+    // The splash picture, which the window shows alone and leaves as loaded; the ids of the
+    // progress frame and stripes are the progress page's to use.
     void LoadImages(std::uint32_t splashId, std::uint32_t frameId, std::uint32_t stripesId);
     // Nothing without a splash picture or while the window exists.
     void Show(int milliseconds);
@@ -49,7 +49,6 @@ private:
     Wait m_wait;
     bool m_canFade;
     CSkinImage* m_splash = nullptr;
-    QImage m_picture;
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_window;
 };

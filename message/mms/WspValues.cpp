@@ -43,7 +43,7 @@ ByteView charsetTextBytes(ByteView text)
 
 QString utf16Text(ByteView text)
 {
-    // A writer may quote the byte-order mark like any text starting with 0x80 or more.
+    // A writer may quote the byte-order mark like any text starting with 127 or more.
     if (text.size() >= 2 && text[0] == kWspQuote && text[1] >= 0x80)
         text = text.subspan(1);
     const bool marked = text.size() >= 2
@@ -181,7 +181,7 @@ QByteArray WspEncodeTextString(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size() + 2);
-    if (!text.isEmpty() && static_cast<std::uint8_t>(text[0]) >= 0x80)
+    if (!text.isEmpty() && static_cast<std::uint8_t>(text[0]) >= kWspQuote)
         out.append(static_cast<char>(kWspQuote));
     out.append(text.data(), text.size());
     out.append('\0');

@@ -29,7 +29,7 @@ inline QByteArrayView asByteArrayView(ByteView bytes)
 }
 
 inline constexpr std::uint8_t kWspLengthQuote = 31;
-inline constexpr std::uint8_t kWspQuote = 127; // in front of a text whose first byte is 0x80 or more
+inline constexpr std::uint8_t kWspQuote = 127; // in front of a text whose first byte is 127 or more
 inline constexpr std::uint8_t kWspShortIntegerFlag = 0x80;
 inline constexpr std::uint8_t kWspCharsetParameter = 0x81;
 inline constexpr std::uint32_t kMibUtf8 = 106;
@@ -50,7 +50,8 @@ void appendWspUintvar(QByteArray& out, std::uint32_t value);
 // False, appending nothing, for a length that does not fit 32 bits.
 bool appendWspValueLength(QByteArray& out, qsizetype length);
 
-// 8-bit `text` and its NUL, quoted when the first byte is 0x80 or more.
+// 8-bit `text` and its NUL, quoted when the first byte is 127 or more (a bare 127 would read as
+// the quote itself).
 QByteArray WspEncodeTextString(QByteArrayView text);
 
 // A plain text string for ASCII text, otherwise value length, UTF-8 charset and the UTF-8 text.

@@ -39,14 +39,6 @@ QString resultText(std::uint32_t result)
     }
 }
 
-QString messageRecord(int number, const QStringList& fields)
-{
-    QString text = QStringLiteral("1: ID") + QString::number(number);
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        text += u' ' + QString::number(i + 2) + QStringLiteral(": ") + fields[i];
-    return text;
-}
-
 QString messageEnglish(int number, const QStringList& fields)
 {
     QString pattern;

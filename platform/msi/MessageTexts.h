@@ -21,11 +21,8 @@ enum EngineMessage : int {
     MessageFolderFailed = 1303,     // [2] folder
 };
 
-// The record text of an engine message: "1: ID<number> 2: <field> 3: <field> ...". The UI
-// handler can look the number up in its own texts and fill [2], [3], ... from the fields.
-QString messageRecord(int number, const QStringList& fields);
-
-// The English form of an engine message with its fields filled in, for the log.
+// The English text of an engine message with its fields filled in, "Error <number>. ...": what
+// the log records and the UI handler receives, as the Windows Installer formats its own errors.
 QString messageEnglish(int number, const QStringList& fields);
 
 } // namespace msi

@@ -39,6 +39,15 @@ QImage maskFromAlpha(const QImage& image)
     return mask;
 }
 
+// An opaque picture shows everywhere. Grey is enough for a mask that is black throughout, and
+// costs a quarter of a colour one for a large photo.
+QImage fullMask(QSize size)
+{
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    return mask;
+}
+
 } // namespace
 
 QRgb CKBitmapUtil::toRgb(std::uint32_t colour)
@@ -64,6 +73,7 @@ const QImage* CKBitmapUtil::storeWithMask(BitmapType kind, int index, QImage ima
         store(BitmapType::Mask, index, maskFromAlpha(image));
     } else {
         image = image.convertToFormat(QImage::Format_RGB32);
+        store(BitmapType::Mask, index, fullMask(image.size()));
     }
     return store(kind, index, std::move(image));
 }
@@ -122,6 +132,9 @@ const QImage* CKBitmapUtil::ResizeRelative(BitmapType kind, int index, int width
     const QImage* source = GetBitmapHandle(kind, index);
     if (!source || width <= 0 || height <= 0)
         return nullptr;
+    // A picture that already fits keeps its own size.
+    if (source->width() <= width && source->height() <= height)
+        return store(BitmapType::Resized, index, *source);
     return store(BitmapType::Resized, index,
                  source->scaled(width, height, Qt::KeepAspectRatio,
                                 smooth ? Qt::SmoothTransformation : Qt::FastTransformation));

@@ -25,7 +25,8 @@ enum class BitmapType {
 // for painting into widgets; otherwise any one thread at a time.
 class CKBitmapUtil {
 public:
-    // PNG `id` of `module` into (kind, index); a PNG with transparency also fills (Mask, index).
+    // PNG `id` of `module` into (kind, index), its transparency into (Mask, index): all black
+    // for an opaque picture.
     // Null when the module has no such PNG or it does not decode.
     const QImage* KLoadBitmap(const ResourceModule* module, std::uint32_t id,
                               BitmapType kind = BitmapType::Loaded, int index = 0);
@@ -41,7 +42,8 @@ public:
 
     // (kind, index) scaled to exactly width x height into (Resized, index).
     const QImage* Resize(BitmapType kind, int index, int width, int height, bool smooth);
-    // (kind, index) scaled to fit inside width x height, aspect ratio kept, into (Resized, index).
+    // (kind, index) reduced to fit inside width x height, aspect ratio kept, into (Resized, index);
+    // a picture that fits already is copied at its own size, never enlarged.
     const QImage* ResizeRelative(BitmapType kind, int index, int width, int height, bool smooth);
 
     // A copy of `image` into (kind, index).

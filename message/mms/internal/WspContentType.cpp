@@ -156,6 +156,9 @@ std::optional<std::size_t> decodeTypedParameter(ByteView in, ContentTypeValue& t
     if (token == kParamQ) {
         std::uint32_t ignored = 0;
         valueBytes = WspDecodeUintvar(rest, ignored); // a Q-value continues like a uintvar
+    } else if (token == kParamName || token == kParamNameV14) {
+        // Writers also send the name as an encoded string (value length, charset, text).
+        valueBytes = WspDecodeEncodedStringBytes(rest, type.name);
     } else if (isKeptParameter(token)) {
         IntegerOrText value;
         valueBytes = decodeIntegerOrText(rest, value);

@@ -83,11 +83,14 @@ void UiSession::progressReport(std::int64_t ticks)
 
 int UiSession::error(int number, const QStringList& fields, std::uint32_t boxType)
 {
-    m_log.message(MessageError, messageEnglish(number, fields));
+    // The engine's own errors go out formatted, as the Windows Installer sends its own: a UI
+    // has no texts for their numbers and shows them whole.
+    const QString text = messageEnglish(number, fields);
+    m_log.message(MessageError, text);
     const std::uint32_t type = MessageError | (boxType & kMessageBoxMask);
     if (!m_handler || !(m_filter & messageBit(MessageError)))
         return IdNone;
-    const int answer = m_handler(type, messageRecord(number, fields));
+    const int answer = m_handler(type, text);
     if (answer == IdCancel && !m_rollingBack)
         m_cancelled = true;
     return answer;

@@ -187,6 +187,17 @@ QImage panel(const Statement& s)
     return image;
 }
 
+// `solid` at the origin, clear at `end`.
+QLinearGradient fading(const QColor& solid, QPointF end)
+{
+    QColor clear = solid;
+    clear.setAlpha(0);
+    QLinearGradient gradient(QPointF(0, 0), end);
+    gradient.setColorAt(0, solid);
+    gradient.setColorAt(1, clear);
+    return gradient;
+}
+
 QImage band(const Statement& s)
 {
     s.expectSize(7, 7);
@@ -194,16 +205,27 @@ QImage band(const Statement& s)
     const QString direction = s.word(6);
     if (direction != u"down" && direction != u"right")
         throw ParseError{QStringLiteral("band direction must be down or right")};
-    QColor solid = s.colour(5);
-    QColor clear = solid;
-    clear.setAlpha(0);
-    QLinearGradient gradient(0, 0, direction == u"right" ? image.width() : 0,
-                             direction == u"down" ? image.height() : 0);
-    gradient.setColorAt(0, solid);
-    gradient.setColorAt(1, clear);
+    const QPointF end(direction == u"right" ? image.width() : 0,
+                      direction == u"down" ? image.height() : 0);
     QPainter painter(&image);
-    painter.fillRect(image.rect(), gradient);
+    painter.fillRect(image.rect(), fading(s.colour(5), end));
     return image;
+}
+
+// Where a band fading down meets one `side` pixels wide fading right, laid over the dialog's
+// colour: a corner piece is drawn as it is, never blended.
+QImage corner(const Statement& s)
+{
+    s.expectSize(8, 8);
+    QImage image = blankPicture(s);
+    const QColor solid = s.colour(5);
+    const int side = s.integer(6, 1, image.width());
+    image.fill(s.colour(7));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), fading(solid, QPointF(0, image.height())));
+    painter.fillRect(QRect(0, 0, side, image.height()), fading(solid, QPointF(side, 0)));
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage badge(const Statement& s)
@@ -238,6 +260,8 @@ QByteArray picture(const Statement& s, const QDir& baseDir)
         return pngBytes(panel(s));
     if (kind == u"band")
         return pngBytes(band(s));
+    if (kind == u"corner")
+        return pngBytes(corner(s));
     if (kind == u"badge")
         return pngBytes(badge(s));
     throw ParseError{QStringLiteral("unknown picture kind ") + kind};

@@ -15,6 +15,8 @@
 //   png <id> button <w> <h> <#top> <#bottom> left|middle|right   a slice of a rounded button
 //   png <id> panel <w> <h> <#top> <#bottom>                     an opaque vertical gradient
 //   png <id> band <w> <h> <#colour> down|right                  a colour fading out
+//   png <id> corner <w> <h> <#colour> <side> <#background>      a band fading down meeting one
+//                                                                <side> wide fading right, opaque
 //   png <id> badge <w> <h> <#colour>                            a rounded plate on transparency
 //   colortable <id>            then one "#rrggbb" a line, closed by "end"
 //   dialog <id> <x> <y> <w> <h> "<caption>"

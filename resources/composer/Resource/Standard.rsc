@@ -30,7 +30,8 @@ png 273 button 8 24 #ffffff #e2ecfb middle
 png 272 button 8 24 #ffffff #e2ecfb right
 
 # Dialog frame: top band and left band
-png 208 band 24 24 #2b5fa8 down
+# The top-left corner is drawn unblended, so it carries the dialog colour (index 3) itself.
+png 208 corner 24 24 #2b5fa8 12 #eef1f6
 png 211 band 8 24 #2b5fa8 down
 png 212 band 24 24 #2b5fa8 down
 png 210 band 12 24 #2b5fa8 right

@@ -72,6 +72,17 @@ TEST_F(BmpButtonTest, HitRegionIsTheShapeOfTheNormalMask)
               qRgb(0, 0, underWhite(255)));
 }
 
+TEST_F(BmpButtonTest, OpaquePictureWithoutMaskShowsWholeAndIsHitEverywhere)
+{
+    // Hover and disabled are PNGs without an alpha channel.
+    CBmpButton opaque;
+    opaque.LoadBitmaps(&m_module, skin::kHover, 0, skin::kDisabled, 0, kBlue, 0, 0);
+    EXPECT_TRUE((opaque.hitRegion() ^ QRegion(0, 0, 8, 6)).isEmpty());
+    EXPECT_EQ(opaque.stateBitmap(CBmpButton::Normal).pixel(0, 0), qRgb(0, underWhite(255), 0));
+    const int grey = underWhite(128);
+    EXPECT_EQ(opaque.stateBitmap(CBmpButton::Pressed).pixel(7, 5), qRgb(grey, grey, grey));
+}
+
 TEST_F(BmpButtonTest, StartsDisabledAndIgnoresClicksUntilEnabled)
 {
     QSignalSpy commands(m_button, &CBmpButton::command);

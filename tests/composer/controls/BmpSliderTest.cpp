@@ -191,6 +191,27 @@ TEST_F(BmpSliderTest, PaintsTheThumbBlendedOverTheTrack)
     EXPECT_EQ(shot.pixel(70, 4), m_slider->track().pixel(70, 4)) << "track after the thumb";
 }
 
+TEST_F(BmpSliderTest, OpaqueTrackAndThumbAreDrawnWhole)
+{
+    // PNGs without an alpha channel: the 8 x 6 green one as the track, the 4 x 4 one as thumb.
+    CBmpSlider slider;
+    slider.LoadBitmaps(&m_module, skin::kBackground, skin::kHover, kGrey);
+    slider.Create(m_parent.get(), kId, QRect(0, 40, 1, 1), true);
+    ASSERT_EQ(slider.size(), QSize(8, 6));
+    const QRgb green = qRgb(0, skin::underWhite(255), 0);
+    EXPECT_EQ(slider.track().pixel(7, 5), green);
+    slider.SetPos(100);
+    const QImage shot = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto thumb = [](int x, int y) {
+        const QRgb picture = skin::backgroundImage().pixel(x, y);
+        return qRgb(skin::underWhite(qRed(picture)), skin::underWhite(qGreen(picture)),
+                    skin::underWhite(qBlue(picture)));
+    };
+    EXPECT_EQ(shot.pixel(0, 0), green) << "track before the thumb";
+    EXPECT_EQ(shot.pixel(4, 0), thumb(0, 0)) << "thumb at the end";
+    EXPECT_EQ(shot.pixel(7, 3), thumb(3, 3));
+}
+
 TEST(ControlsScreenshot, ButtonAndSlider)
 {
     const ResourceModule module = skin::makeModule();

@@ -206,3 +206,50 @@ TEST_F(DlgFrameTest, GeometryMovesByTheBandThickness)
     frame.MoveDlgItem(nullptr, 7, 1, 1);
     frame.MoveControl(&dialog, nullptr, 1, 1);
 }
+
+TEST_F(DlgFrameTest, RightToLeftDrawsTheMirrorImageWithTheBandOnTheRight)
+{
+    const auto render = [this](bool rightToLeft) {
+        const auto frame = loaded(rightToLeft);
+        QImage canvas(40, 30, QImage::Format_RGB32);
+        canvas.fill(kSentinel);
+        QPainter painter(&canvas);
+        frame->DrawFrame(painter, canvas.rect());
+        return canvas;
+    };
+    const QImage ltr = render(false);
+    const QImage rtl = render(true);
+    EXPECT_EQ(rtl.pixel(39, 0), kEdge) << "top-left corner, mirrored, at the right";
+    EXPECT_EQ(rtl.pixel(0, 15), kSentinel) << "no band on the left";
+    EXPECT_NE(rtl.pixel(39, 15), kSentinel) << "the band on the right";
+    EXPECT_EQ(rtl.pixel(7, 1), kEdge) << "the top edge is not mirrored, it starts after w3";
+    // Below the top edge and above the bottom pieces, the drawing is the left-to-right one reflected.
+    for (int y = 3; y < 21; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(rtl.pixel(x, y), ltr.pixel(39 - x, y)) << x << "," << y;
+    const auto rightToLeft = loaded(true);
+    EXPECT_EQ(rtl.pixel(36, 29), rightToLeft->piece(CDlgFrame::Bottom).GetBitmapHandle(BitmapType::Blended)->pixel(1, 8))
+        << "the bottom piece 280 at the right, as it is";
+}
+
+TEST_F(DlgFrameTest, RightToLeftGeometryKeepsControlsOffTheRightBand)
+{
+    const auto owner = loaded(true);
+    const CDlgFrame& frame = *owner;
+    QRect client(0, 0, 50, 40);
+    frame.AdjustClientRect(&client);
+    EXPECT_EQ(client, QRect(0, 3, 47, 37));
+
+    QWidget dialog;
+    dialog.resize(100, 80);
+    QPushButton moved(&dialog);
+    moved.setProperty("controlId", 7);
+    moved.setGeometry(60, 20, 30, 10); // 10 px from the right edge
+    QPushButton stays(&dialog);
+    stays.setGeometry(0, 50, 20, 10);
+    frame.GrowWindow(&dialog);
+    EXPECT_EQ(dialog.size(), QSize(103, 83));
+    EXPECT_EQ(stays.pos(), QPoint(3, 50)) << "keeps its distance from the right edge";
+    frame.MoveDlgItem(&dialog, 7, 1, 1);
+    EXPECT_EQ(moved.pos(), QPoint(60, 23)) << "13 px from the right edge: 10 and the band";
+}

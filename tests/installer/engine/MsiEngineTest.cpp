@@ -360,8 +360,11 @@ TEST_F(MsiEngineTest, ErrorsBecomeAlertsThatWaitForTheAnswer)
             alert = post.alert;
     }
     ASSERT_TRUE(alert) << "no alert posted";
-    EXPECT_EQ(alert->messageNumber(), 1722);
-    EXPECT_EQ(alert->messageText(), QStringLiteral("2: bin/setup.sh 3: exit code 3"));
+    // The engine's own error carries no number the language file could have: its text is shown whole.
+    EXPECT_EQ(alert->messageNumber(), -1);
+    EXPECT_EQ(alert->messageText(),
+              QStringLiteral("Error 1722. A program run as part of the setup did not finish as expected: "
+                             "bin/setup.sh (exit code 3)."));
     EXPECT_EQ(alert->messageBoxType() & 0xF0u, 0x10u) << "error icon expected";
 }
 

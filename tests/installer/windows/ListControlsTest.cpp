@@ -323,6 +323,111 @@ TEST_F(ListControls, ClickingTheComboBoxOpensAndClosesTheList)
     EXPECT_FALSE(combo.IsListOpened());
 }
 
+// A dialog window that records the keys its controls leave to it.
+class KeyHost : public Host {
+public:
+    bool WindowProc(QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return Host::WindowProc(event);
+        keys.push_back(static_cast<QKeyEvent*>(event)->key());
+        return true;
+    }
+    std::vector<int> keys;
+};
+
+TEST_F(ListControls, ComboBoxLeavesTabEnterAndEscToTheDialog)
+{
+    KeyHost parent;
+    KComboBox combo;
+    ASSERT_EQ(combo.Create(parent.GetHandle(), QRect(20, 20, 200, 28), 0xABBA), 1);
+    combo.AddItem(QStringLiteral("English"), 0, 0);
+
+    QWidget next(parent.GetHandle());
+    next.setFocusPolicy(Qt::StrongFocus);
+    next.setGeometry(20, 60, 50, 20);
+    next.show();
+    QApplication::setActiveWindow(parent.GetHandle());
+    combo.GetHandle()->setFocus();
+    ASSERT_TRUE(combo.GetHandle()->hasFocus());
+
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_A, Qt::Key_Up})
+        sendKey(combo.GetHandle(), key);
+    EXPECT_EQ(parent.keys, (std::vector<int>{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}));
+    EXPECT_FALSE(combo.List().GetHandle()->isVisible());
+    sendKey(combo.GetHandle(), Qt::Key_Tab);
+    EXPECT_TRUE(next.hasFocus()) << "Tab did not move on";
+    combo.GetHandle()->setFocus();
+    sendKey(combo.GetHandle(), Qt::Key_Down);
+    EXPECT_TRUE(combo.List().GetHandle()->isVisible()) << "Down opens the list";
+    EXPECT_EQ(parent.keys.size(), 3u);
+}
+
+TEST_F(ListControls, ClickAfterTheWindowWasActivatedClosesTheOpenList)
+{
+    Host parent;
+    KComboBox combo;
+    ASSERT_EQ(combo.Create(parent.GetHandle(), QRect(20, 20, 200, 28), 0xABBA), 1);
+    combo.AddItem(QStringLiteral("English"), 0, 0);
+    parent.GetHandle()->show();
+    QApplication::setActiveWindow(parent.GetHandle());
+    combo.GetHandle()->setFocus();
+    sendMouse(combo.GetHandle(), QEvent::MouseButtonPress, QPoint(5, 5));
+    sendMouse(combo.GetHandle(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    ASSERT_TRUE(combo.List().GetHandle()->isVisible());
+    QApplication::setActiveWindow(combo.List().GetHandle());
+
+    // The click on the combo box activates its window first: the list loses the focus and the
+    // combo box gets it back, then the press and the release arrive.
+    QApplication::setActiveWindow(parent.GetHandle());
+    EXPECT_TRUE(combo.GetHandle()->hasFocus());
+    sendMouse(combo.GetHandle(), QEvent::MouseButtonPress, QPoint(5, 5));
+    flush();
+    sendMouse(combo.GetHandle(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    flush();
+    EXPECT_FALSE(combo.IsListOpened());
+    EXPECT_FALSE(combo.List().GetHandle()->isVisible()) << "the click opened the list again";
+
+    // The next click opens it.
+    sendMouse(combo.GetHandle(), QEvent::MouseButtonPress, QPoint(5, 5));
+    sendMouse(combo.GetHandle(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_TRUE(combo.List().GetHandle()->isVisible());
+}
+
+TEST_F(ListControls, ComboBoxWithoutSkinUsesTheStockBrushesByLook)
+{
+    SetResources(nullptr);
+    Host parent;
+    KComboBox combo;
+    ASSERT_EQ(combo.Create(parent.GetHandle(), QRect(20, 20, 200, 28), 0xABBA), 1);
+    const auto fill = [&combo] { return combo.GetHandle()->grab().toImage().pixelColor(2, 2); };
+    EXPECT_EQ(fill(), QColor(0x80, 0x80, 0x80));
+    sendMouse(combo.GetHandle(), QEvent::MouseButtonPress, QPoint(5, 5));
+    EXPECT_EQ(fill(), QColor(0x40, 0x40, 0x40)) << "pressed";
+    sendMouse(combo.GetHandle(), QEvent::MouseButtonRelease, QPoint(5, 5));
+    EXPECT_EQ(fill(), QColor(0xC0, 0xC0, 0xC0)) << "hover";
+    EXPECT_TRUE(combo.GetHandle()->grab().save(
+        testsupport::outputPath(QStringLiteral("installer/windows/combo-box-no-skin-hover.png"))));
+    SetResources(&m_skin.resources());
+}
+
+TEST_F(ListControls, OpenListHasItsOnePixelBorder)
+{
+    Host parent;
+    KComboBox combo;
+    ASSERT_EQ(combo.Create(parent.GetHandle(), QRect(20, 20, 200, 28), 0xABBA), 1);
+    combo.AddItem(QStringLiteral("English"), 0, 0);
+    combo.SelectItem(0);
+    combo.OpenList(0);
+    flush();
+    const QImage list = combo.List().GetHandle()->grab().toImage();
+    const int right = list.width() - 1;
+    const int bottom = list.height() - 1;
+    for (const QPoint at : {QPoint(0, 0), QPoint(right / 2, 0), QPoint(0, bottom / 2), QPoint(right / 2, bottom)})
+        EXPECT_EQ(list.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
+    EXPECT_EQ(list.pixelColor(1, bottom - 1), QColor(Qt::white)) << "inside the border";
+}
+
 TEST_F(ListControls, ComboBoxWithoutSkinPaintsGrey)
 {
     SetResources(nullptr);
@@ -330,7 +435,7 @@ TEST_F(ListControls, ComboBoxWithoutSkinPaintsGrey)
     KComboBox combo;
     ASSERT_EQ(combo.Create(parent.GetHandle(), QRect(20, 20, 200, 28), 0xABBA), 1);
     const QImage shot = combo.GetHandle()->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::gray));
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor(0x80, 0x80, 0x80)) << "the stock gray brush";
     SetResources(&m_skin.resources());
 }
 

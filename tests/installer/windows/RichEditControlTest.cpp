@@ -72,6 +72,28 @@ TEST_F(RichEdits, RtfShowsItsTextOnly)
     EXPECT_EQ(shown(), QString::fromUtf16(u"Licence\nCaf\u00E9 {x} \u20AC end\tlink<script>"));
 }
 
+TEST(RtfCodePages, HexBytesAndRawBytesAreReadInTheDocumentsCodePage)
+{
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        const char16_t* text;
+    } rows[] = {
+        {"1252 by default", "{\\rtf1\\ansi It\\'92s \\'80 5}", u"It\u2019s \u20AC 5"},
+        {"1252 named", "{\\rtf1\\ansi\\ansicpg1252 \\'93q\\'94}", u"\u201Cq\u201D"},
+        {"raw byte", "{\\rtf1\\ansi it\x92s}", u"it\u2019s"},
+        {"cyrillic", "{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1}", u"\u0410\u0431"},
+        {"double byte", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", u"\u3042"},
+        {"utf-8", "{\\rtf1\\ansi\\ansicpg65001 \\'e2\\'82\\'ac}", u"\u20AC"},
+        {"unknown code page", "{\\rtf1\\ansi\\ansicpg9999 \\'80}", u"\u20AC"},
+        {"unicode with its fallback", "{\\rtf1\\ansi \\u8217\\'92s}", u"\u2019s"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(RtfToPlainText(row.rtf), QString::fromUtf16(row.text));
+    }
+}
+
 TEST_F(RichEdits, BrokenRtfEndsCleanly)
 {
     for (const QByteArray& rtf : {QByteArray("{\\rtf1 a\\"), QByteArray("}}}\\'"), QByteArray("{\\u-3"),

@@ -57,19 +57,24 @@ TEST_F(Splashes, WithoutFadingShowsAtOnceAndStaysForTheTime)
     EXPECT_EQ(m_waits.size(), 2u);
 }
 
-TEST_F(Splashes, FrameAndStripesSitBelowTheMiddle)
+TEST_F(Splashes, ShowsOnlyTheSplashAndLeavesTheSharedPicturesAlone)
 {
+    std::vector<QImage> before;
+    for (std::uint32_t id : {765u, 766u, 767u}) {
+        CSkinImage* image = nullptr;
+        m_skin.resources().GetImage(id, image);
+        ASSERT_NE(image, nullptr) << id;
+        before.push_back(image->GetBitmap(CSkinImage::Picture, 0));
+    }
     CSplashWnd splash(&m_skin.resources(), recorder());
-    CSkinImage* plain = nullptr;
-    m_skin.resources().GetImage(765, plain);
-    ASSERT_NE(plain, nullptr);
-    const QImage before = plain->GetBitmap(0, 0);
     splash.LoadImages(765, 766, 767);
-    const QImage after = splash.Picture();
-    ASSERT_EQ(after.size(), before.size());
-    // The stripes' centre: (200, 125 + 50 + 6); far from the frame nothing changed.
-    EXPECT_NE(after.pixel(200, 181), before.pixel(200, 181));
-    EXPECT_EQ(after.pixel(200, 60), before.pixel(200, 60));
+    splash.LoadImages(765, 766, 767); // a second load stacks nothing
+    EXPECT_EQ(splash.Picture(), before[0]);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        CSkinImage* image = nullptr;
+        m_skin.resources().GetImage(765 + std::uint32_t(i), image);
+        EXPECT_EQ(image->GetBitmap(CSkinImage::Picture, 0), before[i]) << "picture " << 765 + i << " changed";
+    }
 }
 
 TEST_F(Splashes, WithoutASplashPictureNothingHappens)

@@ -215,4 +215,26 @@ TEST(ForeignFilesTest, UnknownContentTypeParametersAreSteppedOver)
     EXPECT_EQ(partAt(codec, 0).GetName(), QByteArray("n.jpg"));
 }
 
+TEST(ForeignFilesTest, NameParameterAsEncodedString)
+{
+    const struct {
+        const char* name;
+        unsigned char token;
+    } rows[] = {{"name", 0x85}, {"newer name", 0x97}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Pdu pdu;
+        // A UTF-8 name with a charset and no Content-Location.
+        pdu << std::initializer_list<unsigned char>{0x8C, 0x80, 0x84, 0xA3, 0x01, 0x0F, 0x01}
+            << std::initializer_list<unsigned char>{0x0E, 0x9E, row.token, 0x0B, 0xEA} << "\xC3\xA9t\xC3\xA9.jpg"
+            << std::initializer_list<unsigned char>{'x'};
+        CMMSCodec2 codec;
+        ASSERT_EQ(codec.ReadData(pdu.data()), CodecResult::Success);
+        ASSERT_EQ(codec.GetContainer().GetCount(), 1);
+        EXPECT_EQ(partAt(codec, 0).GetContentTypeCode(), kContentTypeImageJpeg);
+        EXPECT_EQ(partAt(codec, 0).GetName(), QByteArray("\xC3\xA9t\xC3\xA9.jpg"));
+        EXPECT_EQ(partAt(codec, 0).GetData(), QByteArray("x"));
+    }
+}
+
 } // namespace

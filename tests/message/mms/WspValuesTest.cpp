@@ -93,6 +93,7 @@ TEST(WspValuesTest, EncodedStringsByteExact)
         QByteArray encoded;
     } rows[] = {
         {"ascii", u"abc"_qs, bytes({'a', 'b', 'c', 0})},
+        {"ascii starting with 127", u"\x7f" "ab"_qs, bytes({0x7F, 0x7F, 'a', 'b', 0})},
         {"empty", QString(), bytes({0})},
         {"accented", u"\u00e9t\u00e9"_qs, bytes({0x08, 0xEA, 0x7F, 0xC3, 0xA9, 't', 0xC3, 0xA9, 0})},
         {"accent after ascii", u"a\u00e9"_qs, bytes({0x05, 0xEA, 'a', 0xC3, 0xA9, 0})},
@@ -106,6 +107,8 @@ TEST(WspValuesTest, EncodedStringsByteExact)
         EXPECT_EQ(decoded, row.text);
     }
     EXPECT_EQ(WspEncodeTextString("\xE4x"), bytes({0x7F, 0xE4, 'x', 0}));
+    EXPECT_EQ(WspEncodeTextString("\x7Fx"), bytes({0x7F, 0x7F, 'x', 0}));
+    EXPECT_EQ(WspEncodeTextString("\x7Ex"), bytes({0x7E, 'x', 0}));
 }
 
 TEST(WspValuesTest, EncodedStringsInForeignCharsets)

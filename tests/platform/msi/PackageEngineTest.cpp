@@ -245,10 +245,10 @@ TEST_F(PackageEngineTest, FailingPostInstallProgramRollsBack)
     EXPECT_TRUE(QFile::exists(marker)) << "post-install program did not run";
     EXPECT_FALSE(QFile::exists(target())) << "files of a failed install stayed";
     ASSERT_GT(count(msi::MessageError), 0);
-    bool sawRecord = false;
+    bool sawText = false;
     for (const Message& m : m_messages)
-        sawRecord |= m.text.startsWith(QStringLiteral("1: ID1722 2: bin/setup.sh"));
-    EXPECT_TRUE(sawRecord) << "error not sent as a numbered record";
+        sawText |= m.text.startsWith(QStringLiteral("Error 1722. A program run as part of the setup did not finish"));
+    EXPECT_TRUE(sawText) << "error not sent as its formatted text";
 
     recipe.postInstall = {{QStringLiteral("bin/setup.sh"), {marker, QStringLiteral("0")}}};
     EXPECT_EQ(m_engine->installProduct(package(QStringLiteral("good.zpk"), recipe), installArgs()), msi::Success);

@@ -53,9 +53,7 @@ TEST(BitmapUtilTest, MirrorResizeAndSave)
     EXPECT_EQ(util.GetBitmapHandle()->pixel(3, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_FALSE(util.MirrorSection(BitmapType::Mask, 0, 0, 0, 4, 2, true, false));
 
-    const QImage* fitted = util.ResizeRelative(BitmapType::Loaded, 0, 100, 100, true);
-    ASSERT_NE(fitted, nullptr);
-    EXPECT_EQ(fitted->size(), QSize(100, 50)) << "aspect ratio must be kept";
+    ASSERT_NE(util.ResizeRelative(BitmapType::Loaded, 0, 100, 100, true), nullptr);
     EXPECT_EQ(util.Resize(BitmapType::Loaded, 0, 7, 9, false)->size(), QSize(7, 9));
     EXPECT_EQ(util.Resize(BitmapType::Mask, 0, 7, 9, false), nullptr);
 
@@ -67,6 +65,49 @@ TEST(BitmapUtilTest, MirrorResizeAndSave)
     EXPECT_FALSE(util.SaveBitmap(BitmapType::Blended, 0, jpeg, CKBitmapUtil::SaveJpeg));
     util.DeleteBitmap(BitmapType::Resized);
     EXPECT_EQ(util.GetBitmapWidth(BitmapType::Resized), 0);
+}
+
+TEST(BitmapUtilTest, ResizeRelativeReducesButNeverEnlarges)
+{
+    const struct {
+        QSize picture;
+        QSize fitted;
+    } rows[] = {
+        {{400, 200}, {100, 50}}, {{200, 400}, {50, 100}}, {{40, 30}, {40, 30}},
+        {{100, 100}, {100, 100}}, {{101, 20}, {100, 19}}, {{1, 1}, {1, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(row.picture.width()).arg(row.picture.height()).toStdString());
+        QImage picture(row.picture, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        CKBitmapUtil util;
+        util.CreateBitmapFromHandle(picture);
+        const QImage* fitted = util.ResizeRelative(BitmapType::Loaded, 0, 100, 100, true);
+        ASSERT_NE(fitted, nullptr);
+        EXPECT_EQ(fitted->size(), row.fitted);
+        EXPECT_EQ(fitted->pixel(0, 0), qRgb(255, 0, 0));
+    }
+}
+
+TEST(BitmapUtilTest, OpaquePictureGetsAMaskThatShowsItEverywhere)
+{
+    QTemporaryDir dir;
+    const QString clear = dir.filePath(QStringLiteral("half.png"));
+    const QString opaque = dir.filePath(QStringLiteral("opaque.png"));
+    ASSERT_TRUE(halfClear().save(clear));
+    ASSERT_TRUE(halfClear().convertToFormat(QImage::Format_RGB32).save(opaque));
+    CKBitmapUtil util;
+    ASSERT_NE(util.KLoadBitmap(clear), nullptr);
+    // Loading an opaque picture into the same slot replaces the earlier mask too.
+    ASSERT_NE(util.KLoadBitmap(opaque), nullptr);
+    const QImage* mask = util.GetBitmapHandle(BitmapType::Mask);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->size(), QSize(4, 2));
+    EXPECT_EQ(mask->pixel(3, 1) & 0xFFFFFF, 0x000000u) << "an opaque picture shows everywhere";
+    EXPECT_TRUE((util.BitmapToRegion(BitmapType::Mask, 0, 0xFFFFFF) ^ QRegion(0, 0, 4, 2)).isEmpty());
+    ASSERT_NE(util.CreateColorBackground(0xFF0000), nullptr);
+    EXPECT_EQ(util.AlphaBlendBitmaps(BitmapType::Background)->pixel(3, 1) & 0xFFFFFF, 0x000000u)
+        << "the picture's own black shows, not the background";
 }
 
 TEST(BitmapUtilTest, MissingOrDamagedPicturesLoadNothing)
