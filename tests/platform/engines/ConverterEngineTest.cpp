@@ -297,8 +297,9 @@ TEST_F(ConverterEngineTest, CancelStopsPromptlyAndLeavesNoFile)
     IConverterEngine* engine = m_engine.get();
     m_engine->SetProgressCallback(
         [log, engine](std::uint32_t step, std::uint32_t first, std::uint32_t second, std::uint32_t third) {
-            if (step == kStepProgress)
+            if (step == kStepProgress) {
                 EXPECT_EQ(engine->Cancel(), S_OK);
+            }
             log(step, first, second, third);
         },
         3, 5000);
