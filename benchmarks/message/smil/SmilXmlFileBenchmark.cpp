@@ -72,10 +72,14 @@ struct Fixture {
     }
 };
 
+// As the message document loads a file: read it, then bind every element to its region.
 bool LoadInto(CSmilDocument& target, const QString& path)
 {
     CSmilLayout* layout = target.AddLayout();
-    return CSmilXmlFile(target).Load(layout, path) == SmilFileResult::Ok;
+    if (CSmilXmlFile(target).Load(layout, path) != SmilFileResult::Ok)
+        return false;
+    target.SetCurrentLayout(layout);
+    return true;
 }
 
 Ids IdsOf(const benchmark::State& state)
