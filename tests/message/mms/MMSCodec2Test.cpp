@@ -149,6 +149,24 @@ TEST_F(MMSCodec2Test, WriteThenReadGivesTheSameMessage)
     }
 }
 
+// A read message may carry texts that start with a control character (found by fuzzing: such a
+// subject was written as a plain text string, which reads back as a length, and the file was lost).
+TEST_F(MMSCodec2Test, TextsStartingWithAControlCharacterReadBack)
+{
+    for (const QString& subject : {u"\x14\x14 subject"_qs, u"\x01"_qs, u"\x1F\u00e9t\u00e9"_qs, u" plain"_qs}) {
+        SCOPED_TRACE(subject.toStdString());
+        CMMSHeader header = mmstest::sampleHeader();
+        header.SetSubject(subject);
+        header.SetFrom(u"\x14+49"_qs);
+        CMMSCodec2 writer;
+        ASSERT_EQ(writer.WriteFile(path("m.mms"), header, CMultipartContainer()), CodecResult::Success);
+        CMMSCodec2 reader;
+        ASSERT_EQ(reader.ReadFile(path("m.mms")), CodecResult::Success);
+        EXPECT_EQ(reader.GetHeader().GetSubject(), subject);
+        EXPECT_EQ(reader.GetHeader().GetFrom(), header.GetFrom());
+    }
+}
+
 TEST_F(MMSCodec2Test, DetachHandsOverTheHeader)
 {
     CMMSCodec2 codec;
