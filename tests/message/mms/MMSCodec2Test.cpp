@@ -149,20 +149,29 @@ TEST_F(MMSCodec2Test, WriteThenReadGivesTheSameMessage)
     }
 }
 
-// A read message may carry texts that start with a control character (found by fuzzing: such a
-// subject was written as a plain text string, which reads back as a length, and the file was lost).
+// A read message may carry texts that start with a control character or a high byte (found by
+// fuzzing: such a subject or transaction id was written as a plain text string, which reads back
+// as a length or a number, and the saved message could not be read again).
 TEST_F(MMSCodec2Test, TextsStartingWithAControlCharacterReadBack)
 {
-    for (const QString& subject : {u"\x14\x14 subject"_qs, u"\x01"_qs, u"\x1F\u00e9t\u00e9"_qs, u" plain"_qs}) {
+    const std::pair<QString, QByteArray> rows[] = {
+        {u"\x14\x14 subject"_qs, "\x12"},
+        {u"\x01"_qs, "\x01id"},
+        {u"\x1F\u00e9t\u00e9"_qs, "\xC3\xA9t\xC3\xA9"},
+        {u" plain"_qs, "42"},
+    };
+    for (const auto& [subject, transactionId] : rows) {
         SCOPED_TRACE(subject.toStdString());
         CMMSHeader header = mmstest::sampleHeader();
         header.SetSubject(subject);
+        header.SetTransactionId(transactionId);
         header.SetFrom(u"\x14+49"_qs);
         CMMSCodec2 writer;
         ASSERT_EQ(writer.WriteFile(path("m.mms"), header, CMultipartContainer()), CodecResult::Success);
         CMMSCodec2 reader;
         ASSERT_EQ(reader.ReadFile(path("m.mms")), CodecResult::Success);
         EXPECT_EQ(reader.GetHeader().GetSubject(), subject);
+        EXPECT_EQ(reader.GetHeader().GetTransactionId(), transactionId);
         EXPECT_EQ(reader.GetHeader().GetFrom(), header.GetFrom());
     }
 }
