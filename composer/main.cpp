@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "composer/app/ZintroApp.h"
+#include "composer/views/ComposerMain.h"
 
 #include <QApplication>
 
@@ -8,6 +8,5 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    CZintroApp app(AppEnvironment::fromProcess(arguments));
-    return app.Run();
+    return RunComposer(arguments);
 }

@@ -1,52 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The setup program. For now it runs the console unpack (/UNPACK="folder"); every other start
-// ends with the built-in start-up failure message until the wizard exists.
-#include "installer/config/Configuration.h"
-#include "installer/payload/ConsoleUnpack.h"
-#include "installer/payload/PayloadReader.h"
+// The setup program: installs, repairs or removes the products of its payload through its
+// wizard (or silently, by the SilentMode setting), or unpacks the payload (/UNPACK="folder").
+#include "installer/controller/MainWindow.h"
 
-#include <QCoreApplication>
-#include <QStandardPaths>
-#include <QStringList>
-
-#include <iostream>
+#include <QApplication>
 
 namespace {
 
-// The installer's work folder, where each product keeps its copy of the payload resources.
-QString workFolder()
+// Without a display the program still runs silently and unpacks on the console.
+void useOffscreenWithoutDisplay()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Installations/");
-}
-
-int startupFailure()
-{
-    // Built in: no language file may be loaded yet.
-    std::cerr << "Installer: Initializing failed. Cannot proceed.\n";
-    return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    CPayloadReader reader;
-    reader.Open(nullptr);
-    CConfiguration configuration(&reader);
-    QString productWorkFolder = workFolder();
-    if (!configuration.Load(productWorkFolder))
-        return startupFailure();
-
-    QStringList arguments = QCoreApplication::arguments();
+    useOffscreenWithoutDisplay();
+    QApplication application(argc, argv);
+    // Pages come and go; only the controller ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    configuration.ParseArguments(arguments);
 
-    // Option X chooses maintenance before UNPACK is looked at.
-    const OptionValue unpack = configuration.GetUnpackTarget();
-    if (configuration.GetUninstallTarget().given || !unpack.given)
-        return startupFailure();
-    const PayloadResult result = UnpackToConsole(reader, unpack.value, std::cout, std::cin);
-    return result == PayloadResult::Ok ? 0 : 1;
+    int exitCode = 0;
+    bool closed = false;
+    ControllerServices services;
+    services.arguments = arguments;
+    services.closed = [&](int code) {
+        exitCode = code;
+        closed = true;
+        QApplication::exit(code);
+    };
+    CMainWindow controller(std::move(services));
+    controller.Initialize();
+    if (!closed)
+        QApplication::exec();
+    return exitCode;
 }

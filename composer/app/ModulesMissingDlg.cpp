@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QProcess>
 
 #include <cerrno>
@@ -28,15 +27,6 @@ constexpr std::uint32_t kNoUninstaller = 62107;
 // The uninstaller that the composer's package puts beside the program.
 constexpr char kUninstallerName[] = "Zintro_Uninstall";
 
-void setText(const QWidget& dialog, int id, const QString& text)
-{
-    QWidget* control = DialogBuilder::control(dialog, id);
-    if (auto* label = qobject_cast<QLabel*>(control))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
-        button->setText(text);
-}
-
 } // namespace
 
 CModulesMissingDlg::CModulesMissingDlg(const ResourceChain& programResources,
@@ -48,10 +38,10 @@ CModulesMissingDlg::CModulesMissingDlg(const ResourceChain& programResources,
         if (const auto dialogTemplate = DialogTemplate::decode(*bytes))
             DialogBuilder::build(*dialogTemplate, *this);
     setWindowTitle(programResources.string(kCaption));
-    setText(*this, kText, programResources.string(kMessage));
-    setText(*this, kUninstall, programResources.string(kUninstallText));
-    setText(*this, kDownload, programResources.string(kDownloadText));
-    setText(*this, kCancel, programResources.string(kCancelText));
+    DialogBuilder::setText(*this, kText, programResources.string(kMessage));
+    DialogBuilder::setText(*this, kUninstall, programResources.string(kUninstallText));
+    DialogBuilder::setText(*this, kDownload, programResources.string(kDownloadText));
+    DialogBuilder::setText(*this, kCancel, programResources.string(kCancelText));
 
     const auto connectButton = [this](int id, auto slot) {
         if (auto* button = qobject_cast<QAbstractButton*>(DialogBuilder::control(*this, id)))

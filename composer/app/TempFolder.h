@@ -5,8 +5,9 @@
 
 // The composer's per-run working folder: "Zintro" in the user's own temporary folder, or
 // "Zintro0", "Zintro1", ... when that name is taken (by another running composer). It is made
-// with mode 0700 in one step, so no one else can own it first, and holds a lock file for as
-// long as it is in use, so a clean-up by another composer leaves it alone.
+// with mode 0700 under a temporary name, locked, and only then given its name, so no one else
+// can own it first and no clean-up by another composer can take it before it is locked; the
+// lock file is held for as long as it is in use.
 class TempFolder {
 public:
     explicit TempFolder(QString root);
@@ -15,7 +16,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     // The folder's path with a trailing slash, created on the first call; empty when it cannot
-    // be created (then nothing may be written "into" it).
+    // be created and locked (then nothing may be written "into" it).
     QString path();
     bool exists() const { return !m_path.isEmpty(); }
 

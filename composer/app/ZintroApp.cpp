@@ -6,6 +6,7 @@
 #include "composer/app/ProgramResources.h"
 #include "composer/app/ShellRegistration.h"
 #include "platform/suite/AboutBox.h"
+#include "platform/suite/BitmapUtil.h"
 #include "platform/suite/InfoReader.h"
 #include "platform/suite/MessageBox.h"
 #include "platform/suite/RtlHelper.h"
@@ -35,6 +36,7 @@ constexpr std::uint32_t kAppTitle = 57344;
 constexpr std::uint32_t kAboutTitle = 61225;
 constexpr std::uint32_t kAboutVersion = 61226;
 constexpr std::uint32_t kAboutCopyright = 61227;
+constexpr std::uint32_t kEnginesMissing = 61244;
 // Graphics module
 constexpr std::uint32_t kColorTable = 999;
 constexpr std::uint32_t kMessageBoxBackground = 301;
@@ -139,7 +141,34 @@ bool CZintroApp::InitInstance()
     if (shell())
         shell()->registerShellVerbs(false);
     m_messageBoxSkinned = InitMessageBoxSkin();
+    return OpenMainWindow();
+}
+
+bool CZintroApp::OpenMainWindow()
+{
+    if (!m_env.makeDocumentTemplate)
+        return true;
+    m_template = m_env.makeDocumentTemplate(*this);
+    if (!m_template || !m_template->OpenNewFile())
+        return false;
+    m_mainWindow = m_template->mainWindow();
+    if (!m_template->enginesReady()) {
+        DoMessageBox(text(kEnginesMissing), mb::kIconExclamation | mb::kOk);
+        return false;
+    }
+    m_template->attachTitleBar(text(kAppTitle));
+    m_template->processCommandLine(commandLineText());
+    if (m_mainWindow)
+        m_mainWindow->show();
     return true;
+}
+
+QString CZintroApp::commandLineText() const
+{
+    QStringList quoted;
+    for (const QString& argument : m_env.arguments)
+        quoted << (argument.contains(u' ') ? u'"' + argument + u'"' : argument);
+    return quoted.join(u' ');
 }
 
 int CZintroApp::Run()
@@ -153,6 +182,8 @@ int CZintroApp::Run()
 
 int CZintroApp::ExitInstance()
 {
+    // The frame, view and document go first: the document's engines hold files in the folder.
+    m_template.reset();
     m_tempFolder.remove();
     unloadResourceModules();
     m_colors.reset();
@@ -235,6 +266,32 @@ bool CZintroApp::InitMessageBoxSkin()
 QString CZintroApp::GetTempFolder()
 {
     return m_tempFolder.path();
+}
+
+void CZintroApp::CleanTempFolder()
+{
+    if (m_tempFolder.exists())
+        m_tempFolder.clean();
+}
+
+QString CZintroApp::temporaryFolder()
+{
+    return GetTempFolder();
+}
+
+int CZintroApp::settingsInt(const QString& entry, int defaultValue) const
+{
+    return m_profile ? m_profile->getInt(QStringLiteral("Settings\\"), entry, defaultValue) : defaultValue;
+}
+
+// The conversion settings are not loaded yet; nothing keeps the switch.
+void CZintroApp::setImageShrink(bool) {}
+
+QImage CZintroApp::skinBitmap(std::uint32_t id) const
+{
+    CKBitmapUtil util;
+    const QImage* image = util.KLoadBitmap(m_resources.moduleWith(restype::kPng, id), id);
+    return image ? *image : QImage();
 }
 
 QString CZintroApp::GetUniqueTempFileName(const QString& prefix, const QString& extension)

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "composer/app/ColorLoader.h"
+#include "composer/app/DocumentTemplate.h"
 #include "composer/app/TempFolder.h"
+#include "message/document/DocumentEnvironment.h"
 #include "message/document/UserInterface.h"
 #include "platform/resources/ResourceChain.h"
 #include "platform/registry/Profile.h"
@@ -18,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class CZintroApp;
 class ComposerShellRegistration;
 class QDialog;
 class ShellRegistration;
@@ -35,6 +38,8 @@ struct AppEnvironment {
     QStringList arguments; // the command line after the program name
     ShellRegistration* shell = nullptr;    // not owned; null: the composer's own registration
     std::function<int(QDialog&)> runModal; // shows a dialog modally; empty: exec()
+    // Makes the single document template; empty: start-up ends before the main window.
+    std::function<std::unique_ptr<DocumentTemplate>(CZintroApp&)> makeDocumentTemplate;
 
     // The environment of this process: /proc/self/exe, the runtime folder, the arguments.
     static AppEnvironment fromProcess(const QStringList& arguments);
@@ -43,7 +48,7 @@ struct AppEnvironment {
 // The composer's application object: ties the composer to the suite, loads the language and
 // graphics modules, runs start-up and exit, and offers the process-wide services. One per
 // process, reached through zintroApp(). UI thread only.
-class CZintroApp : public UserInterface {
+class CZintroApp : public UserInterface, public DocumentEnvironment {
 public:
     explicit CZintroApp(AppEnvironment environment);
     ~CZintroApp() override;
@@ -74,6 +79,17 @@ public:
     QString text(std::uint32_t id) const override;
     int messageBox(const QString& text, unsigned type, unsigned helpId = 0) override;
 
+    // DocumentEnvironment
+    QString temporaryFolder() override;
+    int settingsInt(const QString& entry, int defaultValue) const override;
+    void setImageShrink(bool shrink) override;
+    QImage skinBitmap(std::uint32_t id) const override;
+
+    // The text after the program name as one command line, each argument with a blank quoted.
+    QString commandLineText() const;
+    // Empties the temporary folder; sub-folders stay.
+    void CleanTempFolder();
+
     const ResourceChain& resources() const { return m_resources; }
     const ResourceModule* languageModule() const { return m_language ? &*m_language : nullptr; }
     const ResourceModule* graphicsModule() const { return m_graphics ? &*m_graphics : nullptr; }
@@ -97,6 +113,9 @@ private:
     int runModal(QDialog& dialog) const;
     ShellRegistration* shell() const;
     bool InitMessageBoxSkin();
+    // Start-up's last steps: the document template, a new message, the title bar, the command
+    // line; false when the program must end.
+    bool OpenMainWindow();
     void unloadResourceModules();
 
     AppEnvironment m_env;
@@ -115,6 +134,7 @@ private:
     std::optional<ResourceModule> m_language;
     std::optional<ResourceModule> m_graphics;
     QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<DocumentTemplate> m_template;
 };
 
 // The application object of the process, or null outside its lifetime.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/controls/DlgFrame.h"
 
-#include "composer/app/ZintroApp.h"
 #include "platform/resources/ResourceChain.h"
 #include "platform/suite/DialogBuilder.h"
 
@@ -10,19 +9,15 @@
 
 namespace {
 
-constexpr int kDialogColour = 3;
 constexpr std::array<std::uint32_t, CDlgFrame::PieceCount> kPieces{208, 211, 212, 210, 209, 213};
 constexpr std::array<std::uint32_t, CDlgFrame::PieceCount> kRtlPieces{208, 211, 212, 210, 209, 280};
 
-std::uint32_t dialogColour()
-{
-    const CZintroApp* app = zintroApp();
-    return app ? app->GetColor(kDialogColour) : 0;
-}
-
 } // namespace
 
-CDlgFrame::CDlgFrame(bool rightToLeft) : m_background(dialogColour()), m_rightToLeft(rightToLeft) {}
+CDlgFrame::CDlgFrame(bool rightToLeft, std::uint32_t background)
+    : m_background(background), m_rightToLeft(rightToLeft)
+{
+}
 
 void CDlgFrame::LoadSkin(const ResourceChain& resources)
 {

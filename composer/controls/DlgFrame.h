@@ -19,8 +19,8 @@ class CDlgFrame {
 public:
     enum Piece { TopLeft = 0, Top, TopRight, LeftUpper, Left, Bottom, PieceCount };
 
-    // The background starts as the application's dialog colour (colour 3).
-    explicit CDlgFrame(bool rightToLeft);
+    // `background` is the dialog's colour (COLORREF; the application's colour 3).
+    CDlgFrame(bool rightToLeft, std::uint32_t background);
     CDlgFrame(const CDlgFrame&) = delete;
     CDlgFrame& operator=(const CDlgFrame&) = delete;
 

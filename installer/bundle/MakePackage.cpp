@@ -2,7 +2,10 @@
 // Build tool: makes a product's package from files of the build. The product fields come from
 // the package's [MSIn] section of "Configuration.icf" (and the manufacturer and default
 // language from [GENERAL]), so the installer and its package never disagree about them.
-//   installer_package_tool <Configuration.icf> <package name> <output> <install path>=<file>...
+//   installer_package_tool <Configuration.icf> <package name> <output> <item>...
+// where each item is <install path>=<file>, or --post-install=<program>[,argument...] or
+// --pre-uninstall=<program>[,argument...] for a program of the package (a path relative to the
+// install folder) that runs after the install or before the removal.
 //
 // Each file is a component of its own with itself as key file. The component code is derived
 // from the upgrade code and the install path, so it stays the same from build to build and
@@ -55,6 +58,25 @@ QString componentCode(const QString& upgradeCode, const QString& installPath)
     return QUuid::createUuidV5(QUuid::fromString(upgradeCode), installPath).toString(QUuid::WithBraces).toUpper();
 }
 
+struct PackageCommands {
+    QList<msi::PackageCommand> postInstall;
+    QList<msi::PackageCommand> preUninstall;
+};
+
+// True when `argument` is a command item; it is then added to `commands`.
+bool parseCommandArgument(const QString& argument, PackageCommands& commands)
+{
+    const QString post = QStringLiteral("--post-install=");
+    const QString pre = QStringLiteral("--pre-uninstall=");
+    const bool isPost = argument.startsWith(post);
+    if (!isPost && !argument.startsWith(pre))
+        return false;
+    QStringList parts = argument.mid((isPost ? post : pre).size()).split(u',');
+    msi::PackageCommand command{parts.takeFirst(), parts};
+    (isPost ? commands.postInstall : commands.preUninstall).append(command);
+    return true;
+}
+
 msi::PackageManifest manifestHeader(const CConfiguration& configuration, const CPackageInfo& package,
                                     const QList<PackageFileSource>& files)
 {
@@ -72,7 +94,7 @@ msi::PackageManifest manifestHeader(const CConfiguration& configuration, const C
 }
 
 int makePackage(const CConfiguration& configuration, const QString& packageName, const QString& output,
-                const QList<PackageFileSource>& files)
+                const QList<PackageFileSource>& files, const PackageCommands& commands)
 {
     const CPackageInfo* package = configuration.FindPackage(packageName);
     if (!package) {
@@ -88,6 +110,10 @@ int makePackage(const CConfiguration& configuration, const QString& packageName,
         builder.addFile(files[i].installPath, *content, header.components[i].code,
                         QFileInfo(files[i].sourceFile).isExecutable());
     }
+    for (const msi::PackageCommand& command : commands.postInstall)
+        builder.addPostInstall(command);
+    for (const msi::PackageCommand& command : commands.preUninstall)
+        builder.addPreUninstall(command);
     // The engine checks every manifest it opens; a package it would refuse must fail the build.
     QString error;
     if (!msi::PackageManifest::fromJson(builder.manifest().toJson(), &error)) {
@@ -107,12 +133,16 @@ int main(int argc, char** argv)
 {
     if (argc < 5) {
         std::cerr << "usage: installer_package_tool <Configuration.icf> <package name> <output>"
-                     " <install path>=<file>...\n";
+                     " <install path>=<file> | --post-install=... | --pre-uninstall=...\n";
         return 2;
     }
     QList<PackageFileSource> files;
+    PackageCommands commands;
     for (int i = 4; i < argc; ++i) {
-        const std::optional<PackageFileSource> file = parseFileArgument(QString::fromLocal8Bit(argv[i]));
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (parseCommandArgument(argument, commands))
+            continue;
+        const std::optional<PackageFileSource> file = parseFileArgument(argument);
         if (!file)
             return 2;
         files.append(*file);
@@ -124,5 +154,6 @@ int main(int argc, char** argv)
     CTextReader reader(bytes);
     CConfiguration configuration(nullptr);
     configuration.Parse(reader);
-    return makePackage(configuration, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), files);
+    return makePackage(configuration, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), files,
+                       commands);
 }

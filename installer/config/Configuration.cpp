@@ -4,6 +4,8 @@
 #include "installer/config/TextReader.h"
 #include "installer/payload/PayloadReader.h"
 
+#include <QUuid>
+
 namespace {
 
 const QString kConfigurationFolder = QStringLiteral("Installations\\");
@@ -20,6 +22,12 @@ bool copyAt(const std::vector<T>& list, int i, T& out)
         return false;
     out = list[static_cast<std::size_t>(i)];
     return true;
+}
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in hex digits.
+bool isWellFormedGuid(const QString& text)
+{
+    return text.size() == 38 && text.startsWith(QLatin1Char('{')) && !QUuid::fromString(text).isNull();
 }
 
 } // namespace
@@ -39,7 +47,8 @@ bool CConfiguration::Load(QString& workFolder)
     Parse(reader);
 
     const CPackageInfo* mainPackage = GetPackage(GetMainPackageIndex());
-    if (!mainPackage)
+    // The GUID names a folder: "{/../../x" must not lead the work folder elsewhere.
+    if (!mainPackage || !isWellFormedGuid(mainPackage->productGuid))
         return false;
     QString productFolder = workFolder;
     if (!productFolder.isEmpty() && !productFolder.endsWith(QLatin1Char('/')))

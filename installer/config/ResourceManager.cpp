@@ -3,47 +3,37 @@
 
 #include "installer/config/IdTextList.h"
 #include "installer/config/SkinImage.h"
+#include "installer/payload/LooseCopy.h"
 #include "installer/payload/PayloadReader.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
 const QString kSkinFile = QStringLiteral("Skin.icf");
 
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// Copies what a product keeps for its maintenance run: every resource file, overwriting what
-// an earlier copy left, and the configuration.
+// Copies what a product keeps for its maintenance run: every resource file, replacing what an
+// earlier copy left, and the configuration. Each file is replaced whole and never written
+// through a link planted in the work folder.
 bool copyResources(const QString& programFolder, const QString& targetFolder)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path source = toPath(programFolder);
-    const fs::path target = toPath(targetFolder);
-    fs::create_directories(target / "Resources", error);
-    if (error)
+    const QString resources = programFolder + QStringLiteral("Resources");
+    if (!QFileInfo(resources).isDir())
         return false;
-    fs::copy(source / "Resources", target / "Resources",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    if (error)
-        return false;
-    fs::create_directories(target / "Installations", error);
-    if (error)
-        return false;
-    fs::copy_file(source / "Installations" / "Configuration.icf",
-                  target / "Installations" / "Configuration.icf",
-                  fs::copy_options::overwrite_existing, error);
-    return !error;
+    QDirIterator it(resources, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        if (!payload::copyBelow(source, targetFolder, source.mid(programFolder.size())))
+            return false;
+    }
+    const QString configuration = QStringLiteral("Installations/Configuration.icf");
+    return payload::copyBelow(programFolder + configuration, targetFolder, configuration);
 }
 
 } // namespace

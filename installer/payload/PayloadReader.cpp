@@ -5,6 +5,7 @@
 #include "installer/payload/internal/ItemName.h"
 #include "installer/payload/internal/PayloadArchive.h"
 #include "installer/payload/internal/TargetFile.h"
+#include "installer/payload/internal/TargetTree.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +18,11 @@ namespace {
 
 using payload::PayloadArchive;
 using payload::TargetFile;
+using payload::copyFile;
+using payload::folderOf;
+using payload::makeFolders;
+using payload::makeFoldersBelow;
+using payload::writeWhole;
 
 QString withTrailingSlash(const QString& path)
 {
@@ -26,27 +32,13 @@ QString withTrailingSlash(const QString& path)
     return folder;
 }
 
-std::filesystem::path toFsPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// Creates a folder and its parents; the error of the first level that could not be made.
-std::error_code makeFolders(const QString& path)
-{
-    std::error_code error;
-    const std::filesystem::path folder = toFsPath(path);
-    std::filesystem::create_directories(folder, error);
-    if (!error && !std::filesystem::is_directory(folder, error) && !error)
-        error = std::make_error_code(std::errc::not_a_directory);
-    return error;
-}
-
+// "Not found" is the one folder failure with its own code; a link in the way, a full disk or
+// a denied folder are "any other failure".
 PayloadResult folderFailure(const std::error_code& error)
 {
     return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory
         ? PayloadResult::PathNotFound
-        : PayloadResult::WriteFailed;
+        : PayloadResult::Failed;
 }
 
 // The copy errors that loose-file mode takes as "the file is there already".
@@ -61,37 +53,6 @@ QString runningProgramFile()
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? QString() : QFile::decodeName(QByteArray::fromStdString(self.string()));
-}
-
-PayloadResult writeWhole(const QString& targetFile, const void* data, std::size_t size)
-{
-    TargetFile file(targetFile);
-    if (const PayloadResult created = file.create(); created != PayloadResult::Ok)
-        return created;
-    if (size > 0 && file.write(data, size, 0) != PayloadResult::Ok)
-        return PayloadResult::WriteFailed;
-    return file.commit();
-}
-
-// Copies a loose file, keeping an existing target unless `overwrite`.
-std::error_code copyFile(const QString& source, const QString& target, bool overwrite)
-{
-    std::error_code error;
-    if (!overwrite && std::filesystem::exists(toFsPath(target), error))
-        return std::make_error_code(std::errc::file_exists);
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return std::make_error_code(input.exists() ? std::errc::permission_denied
-                                                   : std::errc::no_such_file_or_directory);
-    const QByteArray bytes = input.readAll();
-    switch (writeWhole(target, bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-    case PayloadResult::Ok:
-        return {};
-    case PayloadResult::PathNotFound:
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    default:
-        return std::make_error_code(std::errc::io_error);
-    }
 }
 
 } // namespace
@@ -143,6 +104,9 @@ PayloadResult CPayloadReader::ReadFile(const QString& name, const QString& folde
     const QString relative = payload::joinRelative(folder, name);
     if (name.isEmpty() || m_mode == Mode::Closed || m_mode == Mode::Broken)
         return PayloadResult::Failed;
+    // Checked before anything is opened: a configured name must not reach outside the folders.
+    if (!payload::isSafeRelativeName(relative))
+        return PayloadResult::Failed;
     if (m_mode == Mode::Archive) {
         std::lock_guard lock(m_archiveLock);
         return m_archive->readByName(relative, out);
@@ -155,10 +119,8 @@ PayloadResult CPayloadReader::ReadFile(const QString& name, const QString& folde
     out.insert(out.end(), bytes.begin(), bytes.end());
     if (m_targetFolder.isEmpty() || m_targetIsProgramFolder)
         return PayloadResult::Ok;
-    if (!payload::isSafeRelativeName(relative))
-        return PayloadResult::Failed;
     const QString targetFile = m_targetFolder + relative;
-    if (makeFolders(QFileInfo(targetFile).path()))
+    if (makeFoldersBelow(m_targetFolder, folderOf(relative)))
         return PayloadResult::WriteFailed;
     const std::error_code error = copyFile(file.fileName(), targetFile, true);
     return !error || isTolerableCopyError(error) ? PayloadResult::Ok : PayloadResult::WriteFailed;
@@ -190,7 +152,7 @@ PayloadResult CPayloadReader::ExtractFile(const QString& name, const QString& fo
         return PayloadResult::Failed;
 
     const QString targetFile = m_targetFolder + relative;
-    if (const std::error_code error = makeFolders(QFileInfo(targetFile).path()))
+    if (const std::error_code error = makeFoldersBelow(m_targetFolder, folderOf(relative)))
         return folderFailure(error);
     if (!overwrite && QFileInfo::exists(targetFile))
         return PayloadResult::TargetExists;
@@ -255,7 +217,8 @@ PayloadResult CPayloadReader::UnpackAll()
             if (!payload::isSafeRelativeName(item.name))
                 return PayloadResult::Failed;
             const QString target = m_targetFolder + item.name;
-            const std::error_code folderError = makeFolders(item.isFile ? QFileInfo(target).path() : target);
+            const std::error_code folderError =
+                makeFoldersBelow(m_targetFolder, item.isFile ? folderOf(item.name) : item.name);
             if (folderError)
                 return folderFailure(folderError);
             if (!item.isFile)

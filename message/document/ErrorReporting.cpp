@@ -5,6 +5,8 @@
 
 #include <QFileDevice>
 
+#include <cerrno>
+
 namespace {
 
 // String ids of the language module.
@@ -38,8 +40,6 @@ enum TextId : std::uint32_t {
 
 constexpr unsigned kStopOk = mb::kIconStop | mb::kOk;
 constexpr unsigned kExclamationOk = mb::kIconExclamation | mb::kOk;
-// ERROR_DISK_FULL of the system, as a failed write reports it.
-constexpr int kSystemDiskFull = 112;
 
 void showIfAny(UserInterface& ui, const QString& text)
 {
@@ -126,8 +126,23 @@ void ShowConversionError(UserInterface& ui, int code)
     showIfAny(ui, ui.text(id));
 }
 
+// A failed write reports the system's errno; every one of them is shown.
+QString writeErrorText(UserInterface& ui, int error, const QString& fileName)
+{
+    switch (error) {
+    case ENOSPC:
+    case EFBIG: return ui.text(kDiskFull);
+    case EACCES:
+    case EPERM:
+    case EROFS: return formatWithName(ui.text(kAccessDenied), fileName);
+    default: return formatWithName(ui.text(kFileGeneric), fileName);
+    }
+}
+
 void ShowMessageError(UserInterface& ui, int code, const QString& fileName)
 {
+    if (code > 0)
+        return showIfAny(ui, writeErrorText(ui, code, fileName));
     switch (code) {
     case -21: return showIfAny(ui, ui.text(kMessageUnreadable));
     case -20:
@@ -141,7 +156,6 @@ void ShowMessageError(UserInterface& ui, int code, const QString& fileName)
                                  : formatWithName(ui.text(kMessageUnreadableNamed), fileName));
     case -6: return showIfAny(ui, formatWithName(ui.text(kMessageAccessDenied), fileName));
     case -3: return showIfAny(ui, formatWithName(ui.text(kAccessDenied), fileName));
-    case kSystemDiskFull: return showIfAny(ui, ui.text(kDiskFull));
     default: return;
     }
 }

@@ -22,8 +22,9 @@ void ShowFileException(UserInterface& ui, const QFileDevice& file, bool writing,
 void ShowConnectivityError(UserInterface& ui, std::uint32_t status);
 // A result of the media converter.
 void ShowConversionError(UserInterface& ui, int code);
-// A result of the message codec or of reading a presentation, or the system's disk-full error
-// (112) of writing one; `fileName` may be empty.
+// A result of the message codec or of reading a presentation, or the errno (a positive code) of
+// a failed write: a full disk, a refused access naming the file, or any other write failure
+// naming the file. `fileName` may be empty.
 void ShowMessageError(UserInterface& ui, int code, const QString& fileName = QString());
 
 // `format` with its "%s" replaced by `name` (only the first; the name is never read as a format).

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringView>
 
+#include <algorithm>
+
 QString lowerExtension(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -23,4 +25,21 @@ bool listHasExtension(const QString& list, const QString& extension)
             return true;
     }
     return false;
+}
+
+void AppendFormatPatterns(std::span<const FormatPatterns> table, const std::vector<std::int32_t>& codes,
+                          QString& audioList, QString& videoList)
+{
+    constexpr std::int32_t kMp3 = 6;
+    bool hadMp3 = false;
+    for (const std::int32_t code : codes) {
+        const auto entry = std::find_if(table.begin(), table.end(), [code](const FormatPatterns& e) { return e.code == code; });
+        if (entry == table.end())
+            continue;
+        hadMp3 = hadMp3 || code == kMp3;
+        videoList += QLatin1String(entry->video);
+        audioList += QLatin1String(entry->audio);
+    }
+    if (!hadMp3)
+        audioList += QLatin1String("*.mp3;");
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr int kThumbnailSide = 100;
+// The largest picture side the bitmap utility decodes; larger ones are refused as it does.
+constexpr int kMaxDecodedSide = 16384;
 // Text elements are short; a larger file is not one the composer wrote or can show.
 constexpr qint64 kMaxTextFileSize = 16 * 1024 * 1024;
 // Far more than any folder holds; ends the search instead of looping forever on a full disk.
@@ -54,8 +57,8 @@ bool copyFile(const QString& source, const QString& target, bool overwrite)
         return false;
     if (overwrite) {
         QSaveFile to(target);
-        // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
-        return to.open(QIODevice::WriteOnly) && copyBytes(from, to) && to.flush() && to.commit();
+        // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+        return to.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && copyBytes(from, to) && to.commit();
     }
     // NewOnly fails when the target exists, in the same step that creates it.
     QFile to(target);
@@ -98,13 +101,36 @@ bool ReadTextFile(const QString& path, QString& text, qint64& length)
 FileErrorCause WriteUtf8TextFile(const QString& path, const QString& text)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fileErrorCause(file, true);
     const QByteArray bytes = ConvertToUtf8(text);
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return fileErrorCause(file, true);
     return FileErrorCause::None;
 }
+
+namespace {
+
+// Decoding straight at thumbnail size spares most of a large JPEG's decoding. Pictures that are
+// turned when shown go the long way, since a scaled size applies before the turn.
+bool makeScaledThumbnail(const QString& path, QImage& thumbnail, QSize& pictureSize)
+{
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.width() > kMaxDecodedSide || full.height() > kMaxDecodedSide ||
+        reader.transformation() != QImageIOHandler::TransformationNone)
+        return false;
+    reader.setScaledSize(full.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio));
+    const QImage reduced = reader.read();
+    if (reduced.isNull())
+        return false;
+    pictureSize = full;
+    thumbnail = reduced;
+    return true;
+}
+
+} // namespace
 
 bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSize& pictureSize)
 {
@@ -113,6 +139,8 @@ bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSi
         fileSize = file.size();
     file.close();
 
+    if (makeScaledThumbnail(path, thumbnail, pictureSize))
+        return true;
     CKBitmapUtil picture;
     const QImage* loaded = picture.KLoadBitmap(path);
     if (!loaded)

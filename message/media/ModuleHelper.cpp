@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message/media/ModuleHelper.h"
 
+#include "message/media/ExtensionFilter.h"
 #include "platform/engines/EngineFactory.h"
 
 #include <algorithm>
@@ -36,25 +37,19 @@ MediaInfo fromLegacy(const LegacyMediaInfo& legacy)
     return info;
 }
 
-struct FormatPatterns {
-    std::int32_t code;
-    const char* patterns;
-    bool audio;
-};
-
 // Codes 0, 9, 10 and those above 13 have no patterns in this client.
 constexpr FormatPatterns kFormatPatterns[] = {
-    {1, "*.avi;", false},
-    {2, "*.wav;", true},
-    {3, "*.mpg;*.mpe;*.mpeg;", false},
-    {4, "*.kxm;", false},
-    {5, "*.mov;*.qt;", false},
-    {6, "*.mp3;", true},
-    {7, "*.wma;", true},
-    {8, "*.wmv;", false},
-    {11, "*.mp4;", false},
-    {12, "*.3gp;", false},
-    {13, "*.amr;", true},
+    {1, "*.avi;", ""},
+    {2, "", "*.wav;"},
+    {3, "*.mpg;*.mpe;*.mpeg;", ""},
+    {4, "*.kxm;", ""},
+    {5, "*.mov;*.qt;", ""},
+    {6, "", "*.mp3;"},
+    {7, "", "*.wma;"},
+    {8, "*.wmv;", ""},
+    {11, "*.mp4;", ""},
+    {12, "*.3gp;", ""},
+    {13, "", "*.amr;"},
 };
 
 } // namespace
@@ -119,17 +114,7 @@ void CModuleHelper::buildFilter()
 
 void CModuleHelper::BuildFilterFromTypes(const std::vector<std::int32_t>& codes, QString& audioList, QString& videoList)
 {
-    bool hadMp3 = false;
-    for (const std::int32_t code : codes) {
-        const auto* entry = std::find_if(std::begin(kFormatPatterns), std::end(kFormatPatterns),
-                                         [code](const FormatPatterns& e) { return e.code == code; });
-        if (entry == std::end(kFormatPatterns))
-            continue;
-        hadMp3 = hadMp3 || code == static_cast<std::int32_t>(EngineFormatCode::Mp3);
-        (entry->audio ? audioList : videoList) += QLatin1String(entry->patterns);
-    }
-    if (!hadMp3)
-        audioList += QLatin1String("*.mp3;");
+    AppendFormatPatterns(kFormatPatterns, codes, audioList, videoList);
 }
 
 HRESULT CModuleHelper::Open(const QString& path, std::int32_t& format, std::int32_t& status)

@@ -79,7 +79,9 @@ CodecResult CMMSCodec2::WriteFile(const QString& path, const CMMSHeader& header,
     // The new file replaces the target only once it is complete; until then the user's old
     // file stays. Dropping the QSaveFile without commit removes the temporary file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write cut short by a full disk or a file-size limit shows in its count here;
+    // a buffered one would be flushed by commit, which takes a short write for success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return CodecResult::CreateFailed;
     if (!mms::internal::writeAll(file, *headerBytes))
         return mms::internal::lastWriteError();
@@ -87,8 +89,7 @@ CodecResult CMMSCodec2::WriteFile(const QString& path, const CMMSHeader& header,
     if (body != CodecResult::Success)
         return body;
     errno = 0;
-    // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
-    if (!file.flush() || !file.commit())
+    if (!file.commit())
         return mms::internal::lastWriteError();
     return CodecResult::Success;
 }

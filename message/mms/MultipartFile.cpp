@@ -76,8 +76,9 @@ bool CMultipartFile::SaveToFile(const QString& path) const
     if (m_data.isEmpty())
         return false;
     QSaveFile file(path);
-    // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
-    return file.open(QIODevice::WriteOnly) && file.write(m_data) == m_data.size() && file.flush() && file.commit();
+    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(m_data) == m_data.size()
+        && file.commit();
 }
 
 qsizetype CMultipartFile::LoadFromFile(const QString& path)
@@ -186,6 +187,16 @@ QByteArray CMultipartFile::GetContentTypeHeader() const
 QByteArray CMultipartFile::GetContentLocationHeader() const
 {
     QByteArray header;
+    // An empty quoted string is malformed to readers; a nameless part keeps the id it came with.
+    if (m_name.isEmpty()) {
+        if (m_contentId.isEmpty())
+            return header;
+        appendWspByte(header, kContentIdHeader);
+        header.append('"');
+        header.append(m_contentId);
+        header.append('\0');
+        return header;
+    }
     if (m_contentTypeCode == kContentTypeSmil) {
         appendWspByte(header, kContentIdHeader);
         header.append('"');

@@ -53,7 +53,8 @@ public:
     // Puts CR LF after every ">" of SMIL data that mostly lacks line breaks; true when changed.
     bool NormalizeSmilLineBreaks();
 
-    // The encoded part headers, written in this order after the part's lengths.
+    // The encoded part headers, written in this order after the part's lengths. A part without a
+    // name has no location header, only its content id when it has one.
     QByteArray GetContentTypeHeader() const;
     QByteArray GetContentLocationHeader() const;
 

@@ -78,13 +78,21 @@ SmilFileResult CSmilXmlFile::Save(const CSmilLayout* layout, const QString& path
         return SmilFileResult::MissingSavePath;
 
     QByteArray text;
-    const SmilFileResult built = smil::internal::WriteSmil(m_owner, *layout, text);
+    const SmilFileResult built = Write(layout, text);
     if (built != SmilFileResult::Ok)
         return built;
 
     QSaveFile file(path);
-    // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit())
+    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size() ||
+        !file.commit())
         return SmilFileResult::FileError;
     return SmilFileResult::Ok;
+}
+
+SmilFileResult CSmilXmlFile::Write(const CSmilLayout* layout, QByteArray& text)
+{
+    if (!layout)
+        return SmilFileResult::MissingArgument;
+    return smil::internal::WriteSmil(m_owner, *layout, text);
 }

@@ -3,6 +3,7 @@
 
 #include "message/smil/SmilFileResult.h"
 
+#include <QByteArray>
 #include <QString>
 
 class CSmilDocument;
@@ -28,6 +29,8 @@ public:
     // The text goes to a temporary file beside `path` that replaces it only when complete, so a
     // failure leaves the old file as it was.
     SmilFileResult Save(const CSmilLayout* layout, const QString& path);
+    // The text that Save writes, without writing it.
+    SmilFileResult Write(const CSmilLayout* layout, QByteArray& text);
 
 private:
     CSmilDocument& m_owner;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The entry points of the content-access library. Only the calls that the composer makes so far
-// are exported; a missing one is what the composer's loader reports as a missing entry point.
+// The entry points of the content-access library. Only the calls that the composer makes are
+// exported; a missing one is what the composer's loader reports as a missing entry point.
 #include "platform/connectivity/SxApi.h"
 
 #include "platform/connectivity/internal/PhoneStore.h"
+#include "platform/phones/PhoneFolders.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -40,6 +43,8 @@ struct Library {
     int users = 0;
     std::set<std::unique_ptr<Connection>> connections;
     std::set<std::unique_ptr<Operation>> operations;
+    // Data of items read, until SXFreeItemData.
+    std::map<const std::uint8_t*, std::unique_ptr<std::uint8_t[]>> itemData;
 };
 
 Library& library()
@@ -64,12 +69,45 @@ void erase(std::set<std::unique_ptr<T>>& handles, T* handle)
     std::erase_if(handles, [handle](const auto& owned) { return owned.get() == handle; });
 }
 
+constexpr std::uint32_t kIdBytes = 8;
+
+// Item ids travel as 8 bytes, most significant first.
 std::uint8_t* idBytes(std::uint64_t id)
 {
-    auto* bytes = new std::uint8_t[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<std::uint8_t>(id >> (8 * (7 - i)));
+    auto* bytes = new std::uint8_t[kIdBytes];
+    for (std::uint32_t i = 0; i < kIdBytes; ++i)
+        bytes[i] = static_cast<std::uint8_t>(id >> (8 * (kIdBytes - 1 - i)));
     return bytes;
+}
+
+std::uint64_t idFromBytes(const std::uint8_t* bytes)
+{
+    std::uint64_t id = 0;
+    for (std::uint32_t i = 0; i < kIdBytes; ++i)
+        id = (id << 8) | bytes[i];
+    return id;
+}
+
+// A list the caller frees with SXFreeIdListStructure.
+SxList makeList(const std::vector<SxItem>& entries)
+{
+    auto* items = new SxItem[entries.size()];
+    std::copy(entries.begin(), entries.end(), items);
+    return SxList{sizeof(SxList), static_cast<std::uint32_t>(entries.size()), items};
+}
+
+void setTime(SxItemData& data, std::int64_t secondsSince1970)
+{
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(secondsSince1970, Qt::UTC);
+    data.timeSize = 20;
+    data.year = static_cast<std::uint16_t>(time.date().year());
+    data.month = static_cast<std::uint8_t>(time.date().month());
+    data.day = static_cast<std::uint8_t>(time.date().day());
+    data.hour = static_cast<std::uint8_t>(time.time().hour());
+    data.minute = static_cast<std::uint8_t>(time.time().minute());
+    data.second = static_cast<std::uint8_t>(time.time().second());
+    data.timeZoneBias = 0;
+    data.daylightBias = 0;
 }
 
 } // namespace
@@ -91,6 +129,7 @@ SX_EXPORT SxResult SXAPI_Terminate(std::uint32_t /*parameter*/)
         return sxerror::kNotInitialised;
     if (--lib.users == 0) {
         lib.operations.clear();
+        lib.itemData.clear();
         lib.connections.clear();
     }
     return 0;
@@ -110,7 +149,7 @@ SX_EXPORT SxResult LXOpenSX(const char16_t* deviceId, const std::uint32_t* /*opt
     const std::lock_guard guard(lib.lock);
     if (lib.users == 0)
         return sxerror::kNotInitialised;
-    const auto phone = phonestore::phoneFolder(QString::fromUtf16(deviceId));
+    const auto phone = phonefolders::phoneFolder(QString::fromUtf16(deviceId));
     if (!phone)
         return sxerror::kNoDevice;
     auto opened = std::make_unique<Connection>(Connection{*phone});
@@ -191,16 +230,15 @@ SX_EXPORT SxResult SXCommitOperations(SxHandle operation, SxList* results)
     Operation* op = find(lib.operations, operation);
     if (!op)
         return sxerror::kInvalidHandle;
-    auto* items = new SxItem[op->writes.size()];
-    std::uint32_t count = 0;
+    std::vector<SxItem> entries;
     for (const PendingWrite& write : op->writes) {
         const auto id = phonestore::addItem(op->connection->phone, write.kind, write.folderId, write.bytes);
-        items[count++] = SxItem{sizeof(SxItem), write.kind, write.folderId, id ? 8u : 0u,
-                                id ? idBytes(*id) : nullptr,
-                                id ? 0u : static_cast<std::uint32_t>(sxerror::kWriteFailed)};
+        entries.push_back(SxItem{sizeof(SxItem), write.kind, write.folderId, id ? kIdBytes : 0u,
+                                 id ? idBytes(*id) : nullptr,
+                                 id ? 0u : static_cast<std::uint32_t>(sxerror::kWriteFailed)});
     }
     op->writes.clear();
-    *results = SxList{sizeof(SxList), count, items};
+    *results = makeList(entries);
     return 0;
 }
 
@@ -223,5 +261,61 @@ SX_EXPORT SxResult SXEndOperation(SxHandle operation)
     if (!op)
         return sxerror::kInvalidHandle;
     erase(lib.operations, op);
+    return 0;
+}
+
+SX_EXPORT SxResult SXGetIDList(SxHandle connection, std::uint32_t folderKind,
+                               std::uint32_t /*parameter*/, SxList* list)
+{
+    if (!list || list->size != sizeof(SxList))
+        return sxerror::kInvalidArgument;
+    Library& lib = library();
+    const std::lock_guard guard(lib.lock);
+    const Connection* open = find(lib.connections, connection);
+    if (!open)
+        return sxerror::kInvalidHandle;
+    std::vector<SxItem> entries;
+    for (const phonestore::StoredItem& item : phonestore::listItems(open->phone, folderKind))
+        entries.push_back(SxItem{sizeof(SxItem), item.kind, item.folderId, kIdBytes, idBytes(item.id), 0});
+    *list = makeList(entries);
+    return 0;
+}
+
+SX_EXPORT SxResult SXReadItem(SxHandle operation, const SxItem* item, std::uint32_t /*a*/,
+                              std::uint32_t /*b*/, SxItemData* data)
+{
+    // Only an id of exactly 8 bytes names an item; a shorter one is never read past its end.
+    if (!item || item->size != sizeof(SxItem) || item->idLength != kIdBytes || !item->id || !data
+        || data->size != sizeof(SxItemData))
+        return sxerror::kInvalidArgument;
+    Library& lib = library();
+    const std::lock_guard guard(lib.lock);
+    const Operation* op = find(lib.operations, operation);
+    if (!op)
+        return sxerror::kInvalidHandle;
+    const auto content = phonestore::readItem(op->connection->phone, idFromBytes(item->id));
+    if (!content)
+        return sxerror::kNoItem;
+    auto bytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(content->bytes.size()));
+    std::copy(content->bytes.begin(), content->bytes.end(), bytes.get());
+    setTime(*data, content->modified);
+    data->dataLength = static_cast<std::uint32_t>(content->bytes.size());
+    data->data = bytes.get();
+    lib.itemData.emplace(bytes.get(), std::move(bytes));
+    return 0;
+}
+
+SX_EXPORT SxResult SXFreeItemData(SxHandle connection, std::uint32_t /*a*/, SxItemData* data)
+{
+    if (!data || data->size != sizeof(SxItemData))
+        return sxerror::kInvalidArgument;
+    Library& lib = library();
+    const std::lock_guard guard(lib.lock);
+    if (!find(lib.connections, connection))
+        return sxerror::kInvalidHandle;
+    if (data->data && lib.itemData.erase(data->data) == 0)
+        return sxerror::kInvalidArgument;
+    data->data = nullptr;
+    data->dataLength = 0;
     return 0;
 }

@@ -108,6 +108,7 @@ namespace sxerror {
 constexpr SxResult kInvalidArgument = static_cast<SxResult>(0x80070057u);
 constexpr SxResult kInvalidHandle = static_cast<SxResult>(0x80070006u);
 constexpr SxResult kNoDevice = static_cast<SxResult>(0x80070002u);
+constexpr SxResult kNoItem = static_cast<SxResult>(0x80070490u);
 constexpr SxResult kNotInitialised = static_cast<SxResult>(0x8007139Fu);
 constexpr SxResult kWriteFailed = static_cast<SxResult>(0x8007001Du);
 } // namespace sxerror

@@ -3,6 +3,7 @@
 
 #include "platform/engines/internal/ConverterEngineObject.h"
 #include "platform/engines/internal/MediaEngineObject.h"
+#include "platform/engines/internal/PhoneModelDatabaseObject.h"
 
 #include <array>
 
@@ -71,17 +72,24 @@ std::shared_ptr<IUnknown> makeConverterEngine()
     return std::shared_ptr<IUnknown>(engine, static_cast<IUnknown*>(static_cast<IConverterEngine*>(engine.get())));
 }
 
+std::shared_ptr<IUnknown> makePhoneModelDatabase()
+{
+    auto database = std::make_shared<internal::PhoneModelDatabaseObject>();
+    return std::shared_ptr<IUnknown>(database, static_cast<IUnknown*>(static_cast<IPhoneModelDatabase*>(database.get())));
+}
+
 struct FactoryEntry {
     Guid clsid;
     std::shared_ptr<IUnknown> (*create)();
 };
 
-constexpr std::array<FactoryEntry, 5> kFactories = {{
+constexpr std::array<FactoryEntry, 6> kFactories = {{
     {CLSID_SoundVideoEngine, makeSoundVideoEngine},
     {CLSID_PictureEngine, makePictureEngine},
     {CLSID_PresentationPlayer, makePresentationPlayer},
     {CLSID_MidiEngine, makeMidiEngine},
     {CLSID_ConverterEngine, makeConverterEngine},
+    {CLSID_PhoneModelDatabase, makePhoneModelDatabase},
 }};
 
 } // namespace

@@ -19,6 +19,8 @@ inline constexpr Guid CLSID_PresentationPlayer = Guid::fromString("{c73c247d-aad
 inline constexpr Guid CLSID_MidiEngine = Guid::fromString("{e985d19b-969f-4c91-ad8f-b204657b7fb0}");
 // Conversion to 3GP and AMR on FFmpeg.
 inline constexpr Guid CLSID_ConverterEngine = Guid::fromString("{2d35007d-57ca-4ac2-b8aa-2f54751dd19e}");
+// Phone models and their message limits (see PhoneModelDatabase.h).
+inline constexpr Guid CLSID_PhoneModelDatabase = Guid::fromString("{9046a0f4-d1c9-438f-ac10-4c1b550368b3}");
 
 // Creates a new object of class `clsid`. S_OK with `object` set, or REGDB_E_CLASSNOTREG for an
 // unknown class (then `object` is null). Call on the UI thread (the players are Qt objects).

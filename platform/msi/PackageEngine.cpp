@@ -4,6 +4,7 @@
 #include "platform/msi/InstallLog.h"
 #include "platform/msi/PackageManifest.h"
 #include "platform/msi/PropertyList.h"
+#include "platform/msi/internal/EngineLock.h"
 #include "platform/msi/internal/Operations.h"
 #include "platform/msi/internal/Transaction.h"
 #include "platform/msi/internal/UiSession.h"
@@ -66,6 +67,19 @@ void logProperties(InstallLog& log, const PropertyList& properties)
 PackageEngine::PackageEngine(QString dataFolder)
     : m_dataFolder(std::move(dataFolder))
 {
+    // An engine that stopped half-way left its journal; the next one to start puts the
+    // machine back before anything reads the records. Without the data folder (a user who
+    // only asks what is installed) there is nothing to recover.
+    if (QFileInfo::exists(rollbackFolder())) {
+        const internal::EngineLock lock(m_dataFolder);
+        if (lock.state() == internal::EngineLock::State::Held)
+            internal::Transaction::recover(rollbackFolder(), m_database);
+    }
+}
+
+QString PackageEngine::rollbackFolder() const
+{
+    return m_dataFolder + QStringLiteral("/Rollback");
 }
 
 QString PackageEngine::machineDataFolder()
@@ -98,14 +112,24 @@ PackageEngine::Settings PackageEngine::settings() const
 MsiResult PackageEngine::runOperation(const PropertyList& properties,
                                      const std::function<MsiResult(internal::OperationContext&)>& body)
 {
+    const internal::EngineLock lock(m_dataFolder);
+    if (lock.state() == internal::EngineLock::State::Busy)
+        return InstallAlreadyRunning;
     const Settings current = settings();
     InstallLog log;
     if (!current.logPath.isEmpty())
         log.open(current.logPath, current.logMode, current.logAttributes);
+    if (lock.state() == internal::EngineLock::State::Unavailable) {
+        log.message(MessageError, QStringLiteral("Cannot use the engine's data folder ") + m_dataFolder);
+        return InstallFailure;
+    }
+    const int recovered = internal::Transaction::recover(rollbackFolder(), m_database);
+    if (recovered > 0)
+        log.message(MessageInfo, QStringLiteral("Undid interrupted operations: ") + QString::number(recovered));
     logProperties(log, properties);
     internal::UiSession ui(current.handler, current.filter, log);
-    internal::Transaction transaction(m_dataFolder + QStringLiteral("/Rollback/")
-                                      + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    internal::Transaction transaction(rollbackFolder() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                      m_database);
     internal::OperationContext context{m_database, m_dataFolder, ui, transaction};
     MsiResult result;
     {

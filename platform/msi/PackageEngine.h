@@ -26,12 +26,16 @@ struct OperationContext;
 // it, so the machine is left as before. Products are recorded in the machine's records; a copy
 // of each installed package is kept in the engine's data folder for repair.
 //
-// Thread: one operation at a time (a second gets InstallAlreadyRunning); the queries may run on
-// any thread. The handler is called on the thread of the operation.
+// Each change is journalled on disk before it is made: an engine that starts after one that
+// stopped half-way (killed, power lost) first undoes what that one did.
+//
+// Thread: one operation at a time on the machine (a second, from any thread or process, gets
+// InstallAlreadyRunning); the queries may run on any thread. The handler is called on the thread
+// of the operation.
 class PackageEngine {
 public:
-    // `dataFolder` holds the package copies and the rollback backups; the records are in the
-    // machine hive.
+    // `dataFolder` holds the package copies and the rollback backups and journals; the records
+    // are in the machine hive. Undoes an interrupted operation that it finds there.
     explicit PackageEngine(QString dataFolder);
     // The engine over the machine's data folder.
     static QString machineDataFolder();
@@ -70,6 +74,7 @@ private:
         std::uint32_t logAttributes = 0;
     };
     Settings settings() const;
+    QString rollbackFolder() const;
     // Opens the log, brackets `body` with the UI's initialise and terminate, and commits or
     // rolls back what it did.
     MsiResult runOperation(const PropertyList& properties,

@@ -3,6 +3,10 @@
 
 #include "platform/registry/Registry.h"
 
+#include <QDir>
+
+#include <algorithm>
+
 namespace msi {
 
 namespace {
@@ -59,6 +63,16 @@ QList<PackageCommand> readCommands(const RegKey& product)
     return commands;
 }
 
+// A record is edited by whoever can write the machine hive; its paths steer deletions, so they
+// must be what the engine itself would have written.
+bool hasSafePaths(const InstalledProduct& p)
+{
+    const auto safeCommand = [](const PackageCommand& command) { return isSafeRelativePath(command.program); };
+    return QDir::isAbsolutePath(p.installLocation) && QDir::cleanPath(p.installLocation) == p.installLocation
+        && std::all_of(p.files.begin(), p.files.end(), isSafeRelativePath)
+        && std::all_of(p.preUninstall.begin(), p.preUninstall.end(), safeCommand);
+}
+
 bool writeValues(const RegKey& key, const InstalledProduct& p)
 {
     const std::pair<const char*, QString> strings[] = {
@@ -102,10 +116,13 @@ std::optional<InstalledProduct> ProductDatabase::find(const QString& productCode
     if (!isBracedGuid(productCode) || !ok(RegKey::open(RegHive::LocalMachine, kProductsKey + u'\\' + productCode, key)))
         return std::nullopt;
     InstalledProduct p;
-    p.productCode = stringValue(key, QStringLiteral("ProductCode"));
+    // The key names the product: removing it removes this key, whatever its values say. The
+    // stored value only gives back the case the package spelt it in.
+    const QString stored = stringValue(key, QStringLiteral("ProductCode"));
+    p.productCode = stored.compare(productCode, Qt::CaseInsensitive) == 0 ? stored : productCode;
     p.upgradeCode = stringValue(key, QStringLiteral("UpgradeCode"));
     // A key that another program wrote is not one of ours.
-    if (!isBracedGuid(p.productCode) || !isBracedGuid(p.upgradeCode))
+    if (!isBracedGuid(p.upgradeCode))
         return std::nullopt;
     p.productName = stringValue(key, QStringLiteral("DisplayName"));
     p.manufacturer = stringValue(key, QStringLiteral("Publisher"));
@@ -116,6 +133,8 @@ std::optional<InstalledProduct> ProductDatabase::find(const QString& productCode
     p.files = listValue(key, QStringLiteral("InstalledFiles"));
     p.components = readComponents(key);
     p.preUninstall = readCommands(key);
+    if (!hasSafePaths(p))
+        return std::nullopt;
     return p;
 }
 

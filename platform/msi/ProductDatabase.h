@@ -41,6 +41,10 @@ struct InstalledProduct {
 class ProductDatabase {
 public:
 
+    // The record under the key of `productCode`, which names the product whatever the record's
+    // values say. Nothing for a record that is not one the engine could have written: paths
+    // that are absolute or climb out of the install folder, an install folder that is empty or
+    // not absolute.
     std::optional<InstalledProduct> find(const QString& productCode) const;
     // Product codes of the installed products of an upgrade code, in a stable order.
     QStringList relatedProducts(const QString& upgradeCode) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/suite/DialogBuilder.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -13,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
 
 namespace {
 
@@ -62,6 +65,10 @@ QWidget* makeControl(const DialogControl& c, QDialog& dialog)
         return new QComboBox(&dialog);
     if (cls == u"MSCTLS_PROGRESS32")
         return new QProgressBar(&dialog);
+    if (cls == u"MSCTLS_UPDOWN32")
+        return new QSpinBox(&dialog);
+    if (cls == u"MSCTLS_TRACKBAR32")
+        return new QSlider(Qt::Horizontal, &dialog);
     return new QWidget(&dialog);
 }
 
@@ -102,4 +109,17 @@ QWidget* DialogBuilder::control(const QWidget& dialog, int id)
         if (child->property(kIdProperty).toInt() == id && child->property(kIdProperty).isValid())
             return child;
     return nullptr;
+}
+
+void DialogBuilder::setText(const QWidget& dialog, int id, const QString& text)
+{
+    QWidget* widget = control(dialog, id);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
 }

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 class QDialog;
 class QFont;
@@ -15,7 +16,8 @@ class QWidget;
 // property holds its id.
 //   BUTTON: push button, or check box, radio button or group box by the low style nibble
 //   STATIC: label; EDIT: line edit, or multi-line edit with style 0x4; LISTBOX, COMBOBOX,
-//   msctls_progress32: list, combo box, progress bar; any other class: an empty placeholder.
+//   msctls_progress32: list, combo box, progress bar; msctls_updown32: a spin box with its own
+//   edit field; msctls_trackbar32: a horizontal slider; any other class: an empty placeholder.
 class DialogBuilder {
 public:
     // Pixel rectangle of a dialog-unit rectangle in `font` (x by a quarter of the average
@@ -24,4 +26,7 @@ public:
     static void build(const DialogTemplate& dialogTemplate, QDialog& dialog);
     // The control with `id`, or null.
     static QWidget* control(const QWidget& dialog, int id);
+    // Sets the text of the control `id` (label, button, group box or edit field); nothing for
+    // another kind or a missing control.
+    static void setText(const QWidget& dialog, int id, const QString& text);
 };

@@ -14,3 +14,7 @@ struct SuiteInstallation {
 // Writes the installation record, the suite key's current language and resource and the common
 // help path into the machine hive. False when a name is unsafe or a value cannot be written.
 bool writeSuiteInstallation(const SuiteInstallation& installation);
+
+// Removes what writeSuiteInstallation recorded for the installed manufacturer: the record, the
+// suite's key and the help path, and the keys they leave empty. True when nothing of it is left.
+bool removeSuiteInstallation();

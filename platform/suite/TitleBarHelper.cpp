@@ -2,6 +2,7 @@
 #include "platform/suite/TitleBarHelper.h"
 
 #include <QStringList>
+#include <QWidget>
 
 void CTitleBarHelper::SetWindow(QWidget* window)
 {
@@ -56,4 +57,21 @@ void CTitleBarHelper::Update()
 {
     if (m_window)
         m_window->setWindowTitle(title());
+}
+
+void CTitleBarHelper::OnDeviceAttached(const QString& /*deviceId*/, const QString& /*model*/,
+                                       const QString& name, const QString& /*location*/,
+                                       const QString& /*serial*/)
+{
+    SetDeviceStatus(name);
+    Update();
+}
+
+// The phone is not used, so the title keeps naming the one in use, if any.
+void CTitleBarHelper::OnUnsupportedDeviceAttached() {}
+
+void CTitleBarHelper::OnDeviceDetached(const QString& /*deviceId*/)
+{
+    SetDeviceStatus(QString());
+    Update();
 }

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/suite/CSDWrapperListener.h"
+
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 // Keeps a window's title in the suite's form: "<file> - <application> - <device>", each part
-// shown only when it is switched on and not empty.
-class CTitleBarHelper {
+// shown only when it is switched on and not empty. As a listener of the device selection it
+// shows the name of the selected phone as the device part.
+class CTitleBarHelper : public CCSDWrapperListener {
 public:
-    virtual ~CTitleBarHelper() = default;
 
     void SetWindow(QWidget* window);
     void SetApplicationName(const QString& name);
@@ -23,6 +26,12 @@ public:
     void Update();
 
     QString title() const;
+
+    // CCSDWrapperListener
+    void OnDeviceAttached(const QString& deviceId, const QString& model, const QString& name,
+                          const QString& location, const QString& serial) override;
+    void OnUnsupportedDeviceAttached() override;
+    void OnDeviceDetached(const QString& deviceId) override;
 
 private:
     QPointer<QWidget> m_window;

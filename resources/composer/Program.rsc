@@ -21,3 +21,72 @@ dialog 310 0 0 280 112 "Warning"
   control 313 BUTTON "" 100 88 84 16
   control 2 BUTTON "" 206 88 64 16
 end
+
+# Shown while a message is written into the phone: the animation plays over 1088.
+dialog 286 0 0 190 66 ""
+  font "Sans Serif" 9
+  control 1088 SysAnimate32 "" 8 6 174 32
+  control 1078 STATIC "" 8 42 174 18
+end
+
+# The main window's keys
+accelerators 128
+  key "Ctrl+C" 57634
+  key "Ctrl+Ins" 57634
+  key "Ctrl+X" 57635
+  key "Ctrl+V" 57637
+  key "Shift+Ins" 57637
+  key "Ctrl+N" 57600
+  key "Ctrl+O" 57601
+  key "Ctrl+S" 57603
+  key "Shift+Del" 32789
+  key "F5" 32771
+  key "F6" 57680
+  key "Shift+F6" 57681
+  key "Ctrl+Z" 57643
+  key "Alt+Backspace" 57643
+end
+
+# Conversion progress; the caption and texts are set from the language module.
+dialog 184 0 0 206 79 ""
+  font "Sans Serif" 9
+  control 1047 STATIC "" 20 22 160 8
+  control 1046 msctls_progress32 "" 20 33 162 14
+  control 2 BUTTON "" 68 58 50 14
+end
+
+# Options pages: video, audio, image. A spin control carries its own edit field.
+dialog 185 0 0 212 128 ""
+  font "Sans Serif" 9
+  control 1048 BUTTON "" 7 4 198 42 7
+  control 1049 BUTTON "" 15 17 180 10 9
+  control 1050 BUTTON "" 15 30 180 10 9
+  control 1051 BUTTON "" 7 50 198 56 7
+  control 1052 STATIC "" 15 66 120 10
+  control 1054 msctls_updown32 "" 140 63 55 13
+  control 1086 BUTTON "" 15 86 180 10 3
+  control 1089 BUTTON "" 7 112 198 10 3
+end
+
+dialog 186 0 0 212 84 ""
+  font "Sans Serif" 9
+  control 1057 BUTTON "" 7 4 198 56 7
+  control 1070 STATIC "" 15 20 120 10
+  control 1058 msctls_updown32 "" 140 17 55 13
+  control 1085 BUTTON "" 15 40 180 10 3
+  control 1090 BUTTON "" 7 68 198 10 3
+end
+
+dialog 187 0 0 212 128 ""
+  font "Sans Serif" 9
+  control 1071 BUTTON "" 7 4 198 100 7
+  control 1064 STATIC "" 15 20 40 10
+  control 1061 msctls_trackbar32 "" 55 17 112 16
+  control 1063 EDIT "" 172 18 24 13
+  control 1065 STATIC "" 55 35 55 10
+  control 1066 STATIC "" 112 35 55 10
+  control 1067 BUTTON "" 15 52 180 10 3
+  control 1069 STATIC "" 27 70 50 10
+  control 1068 COMBOBOX "" 80 68 90 13
+  control 1091 BUTTON "" 7 112 198 10 3
+end

@@ -3,6 +3,7 @@
 #include "installer/config/Configuration.h"
 #include "installer/config/TextReader.h"
 #include "platform/msi/PackageEngine.h"
+#include "platform/registry/Registry.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,14 +22,23 @@ struct BundleRun {
     QByteArray err;
 };
 
-BundleRun runBundle(const QStringList& arguments, const QTemporaryDir& home)
+BundleRun runProgram(const QString& program, const QStringList& arguments, const QTemporaryDir& home)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The installer keeps a work folder per product; keep it out of the real home.
+    // The machine's records, the installer's work folder and the user's settings all move into
+    // the test's folder.
+    environment.insert(QStringLiteral("ZINTRO_REGISTRY_ROOT"), home.filePath(QStringLiteral("registry")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The composer's own install steps run inside the install; their leak report is not ours.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZINTRO_INSTALLER_BUNDLE), arguments);
+    process.start(program, arguments);
     process.closeWriteChannel();
     BundleRun run;
     if (!process.waitForFinished(60000))
@@ -37,6 +47,11 @@ BundleRun runBundle(const QStringList& arguments, const QTemporaryDir& home)
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+BundleRun runBundle(const QStringList& arguments, const QTemporaryDir& home)
+{
+    return runProgram(QStringLiteral(ZINTRO_INSTALLER_BUNDLE), arguments, home);
 }
 
 QByteArray contentOf(const QString& path)
@@ -77,69 +92,133 @@ TEST(BundleTest, UnpackGivesEveryPayloadSourceFile)
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/Installations/Configuration.icf")));
 }
 
-TEST(BundleTest, WithoutAConsoleOptionTheStartUpFailureIsReported)
+TEST(BundleTest, UnpackWithoutAFolderSaysThatOneIsNeeded)
 {
     QTemporaryDir work;
-    const BundleRun run = runBundle({}, work);
+    const BundleRun run = runBundle({QStringLiteral("/UNPACK")}, work);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Installer: Initializing failed. Cannot proceed.\n");
+    EXPECT_TRUE(run.err.contains("/UNPACK=\"folder\"")) << run.err.constData();
 }
 
-TEST(BundleTest, UnpackedComposerPackageInstallsAndUninstallsClean)
+QString defaultValue(RegHive hive, const QString& path)
 {
-    QTemporaryDir work;
-    const QString out = work.filePath(QStringLiteral("out"));
-    ASSERT_EQ(runBundle({QStringLiteral("/UNPACK=") + out}, work).exitCode, 0);
+    RegKey key;
+    QString text;
+    if (RegKey::open(hive, path, key) != RegResult::Success)
+        return QStringLiteral("<no key>");
+    key.queryString(QString(), text);
+    return text;
+}
 
-    // The package must carry what the configuration says it is.
-    const QByteArray text = contentOf(out + QStringLiteral("/Installations/Configuration.icf"));
-    const ByteVector bytes(text.begin(), text.end());
-    CTextReader reader(bytes);
-    CConfiguration configuration(nullptr);
-    configuration.Parse(reader);
-    const CPackageInfo* package = configuration.GetPackage(configuration.GetMainPackageIndex());
-    ASSERT_NE(package, nullptr);
-    const QString packagePath = out + QStringLiteral("/Installations/")
-        + QFileInfo(package->name).completeBaseName() + QLatin1Char('/') + package->name;
-    ASSERT_TRUE(QFile::exists(packagePath)) << "no package at " << qPrintable(packagePath);
+bool keyExists(const QString& path)
+{
+    RegKey key;
+    return RegKey::open(RegHive::LocalMachine, path, key) == RegResult::Success;
+}
 
-    const RegistryRootGuard registry(work.filePath(QStringLiteral("registry")));
-    msi::PackageEngine engine(msi::PackageEngine::machineDataFolder());
-    const QString target = work.filePath(QStringLiteral("apps/Zintro"));
-    ASSERT_EQ(engine.installProduct(packagePath, QStringLiteral("INSTALLDIR=\"") + target + QStringLiteral("\" EXTUI=1")),
-              msi::Success);
+// The packages as the bundle's configuration names them.
+class BundleInstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString sources = QStringLiteral(ZINTRO_PAYLOAD_SOURCES);
+        const QByteArray text = contentOf(sources + QStringLiteral("/Installations/Configuration.icf"));
+        const ByteVector bytes(text.begin(), text.end());
+        CTextReader reader(bytes);
+        m_configuration.Parse(reader);
+        ASSERT_EQ(m_configuration.GetPackageCount(), 2);
+        m_suite = m_configuration.GetPackage(0);
+        m_composer = m_configuration.GetPackage(m_configuration.GetMainPackageIndex());
+        ASSERT_NE(m_suite, m_composer) << "the suite must come before the composer";
+    }
+
+    bool isInstalled(const CPackageInfo& package) const
+    {
+        msi::PackageEngine engine(msi::PackageEngine::machineDataFolder());
+        QString code;
+        return engine.enumRelatedProducts(package.upgradeCode, 0, code) == msi::Success && code == package.productGuid;
+    }
+
+    QTemporaryDir m_work;
+    const RegistryRootGuard m_registry{m_work.filePath(QStringLiteral("registry"))};
+    const QString m_target = m_work.filePath(QStringLiteral("apps/Zintro"));
+    CConfiguration m_configuration{nullptr};
+    const CPackageInfo* m_suite = nullptr;
+    const CPackageInfo* m_composer = nullptr;
+};
+
+TEST_F(BundleInstall, SilentInstallRepairAndUninstallOfBothPackages)
+{
+    const BundleRun install = runBundle({QStringLiteral("/SILENT=1"), QStringLiteral("/TARGET=") + m_target}, m_work);
+    ASSERT_EQ(install.exitCode, 0) << install.err.constData();
+    EXPECT_TRUE(isInstalled(*m_suite)) << "suite package not installed";
+    ASSERT_TRUE(isInstalled(*m_composer)) << "composer package not installed";
 
     const QString program = QStringLiteral(ZINTRO_COMPOSER_DIR);
-    for (const char* file : {"Zintro", "Lang/Zintro_ENG.KLR", "Resource/Zintro_Standard.KGR"}) {
+    for (const char* file : {"Lang/Zintro_ENG.KLR", "Resource/Zintro_Standard.KGR"}) {
         const QString relative = QLatin1Char('/') + QLatin1String(file);
-        EXPECT_EQ(contentOf(target + relative), contentOf(program + relative)) << file << " not installed as built";
+        EXPECT_EQ(contentOf(m_target + relative), contentOf(program + relative)) << file << " not installed as built";
     }
-    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Zintro")).isExecutable());
+    EXPECT_TRUE(QFileInfo(m_target + QStringLiteral("/Zintro")).isExecutable());
+    EXPECT_TRUE(QFile::exists(m_target + QStringLiteral("/suite/libplatform_suite.so")));
 
-    QString code;
-    EXPECT_EQ(engine.enumRelatedProducts(package->upgradeCode, 0, code), msi::Success);
-    EXPECT_EQ(code, package->productGuid);
-    const struct {
-        const char* property;
-        QString expected;
-    } properties[] = {
-        {"VersionString", package->version},
-        {"InstalledProductName", package->displayName},
-        {"Publisher", configuration.GetManufacturer()},
-        {"InstallLocation", target},
-    };
-    for (const auto& row : properties) {
-        QString value;
-        EXPECT_EQ(engine.productInfo(package->productGuid, QLatin1String(row.property), value), msi::Success);
-        EXPECT_EQ(value, row.expected) << row.property;
-    }
+    const QString installerKey = QStringLiteral("SOFTWARE\\") + m_configuration.GetManufacturer()
+        + QStringLiteral("\\Installer\\") + m_composer->productGuid;
+    RegKey language;
+    std::uint32_t lcid = 0;
+    ASSERT_EQ(RegKey::open(RegHive::LocalMachine, installerKey, language), RegResult::Success);
+    EXPECT_EQ(language.queryDword(QStringLiteral("LangID"), lcid), RegResult::Success);
+    EXPECT_EQ(lcid, 1033u);
+    const QString progId = m_configuration.GetManufacturer() + QStringLiteral(".Zintro.Message");
+    EXPECT_EQ(defaultValue(RegHive::ClassesRoot, QStringLiteral(".mms")), progId) << "the composer's /INSTALL did not run";
 
-    ASSERT_EQ(engine.configureProduct(package->productGuid, msi::kInstallLevelDefault, msi::StateAbsent,
-                                      QStringLiteral("EXTUI=1")),
-              msi::Success);
-    EXPECT_FALSE(QFile::exists(target)) << "install folder left behind";
-    EXPECT_EQ(engine.enumRelatedProducts(package->upgradeCode, 0, code), msi::NoMoreItems);
-    QDirIterator leftovers(msi::PackageEngine::machineDataFolder(), QDir::Files | QDir::Hidden,
-                           QDirIterator::Subdirectories);
-    EXPECT_FALSE(leftovers.hasNext()) << "engine kept " << qPrintable(leftovers.next());
+    // A second run finds the product and, silent, repairs it.
+    ASSERT_TRUE(QFile::remove(m_target + QStringLiteral("/Lang/Zintro_ENG.KLR")));
+    const BundleRun repair = runBundle({QStringLiteral("/SILENT=1")}, m_work);
+    EXPECT_EQ(repair.exitCode, 0) << repair.err.constData();
+    EXPECT_EQ(contentOf(m_target + QStringLiteral("/Lang/Zintro_ENG.KLR")),
+              contentOf(program + QStringLiteral("/Lang/Zintro_ENG.KLR")))
+        << "repair did not restore the deleted file";
+
+    const BundleRun uninstall = runBundle({QStringLiteral("/SILENT=1"), QStringLiteral("/X")}, m_work);
+    EXPECT_EQ(uninstall.exitCode, 0) << uninstall.err.constData();
+    EXPECT_FALSE(isInstalled(*m_composer));
+    EXPECT_FALSE(isInstalled(*m_suite));
+    EXPECT_FALSE(QFile::exists(m_target)) << "install folder left behind";
+    EXPECT_FALSE(keyExists(QStringLiteral("SOFTWARE\\") + m_configuration.GetManufacturer()))
+        << "the manufacturer's keys were left behind";
+    EXPECT_FALSE(keyExists(QStringLiteral("SOFTWARE\\Orbisk"))) << "the suite's record was left behind";
+    EXPECT_NE(defaultValue(RegHive::ClassesRoot, QStringLiteral(".mms")), progId) << ".mms still names the composer";
+    EXPECT_FALSE(keyExists(QStringLiteral("SOFTWARE\\Classes\\") + progId));
+}
+
+// The installed composer's libraries resolve inside its own folder, never in the build tree.
+TEST_F(BundleInstall, InstalledComposerFindsItsLibrariesInItsFolder)
+{
+    ASSERT_EQ(runBundle({QStringLiteral("/SILENT=1"), QStringLiteral("/TARGET=") + m_target}, m_work).exitCode, 0);
+    const QString composer = m_target + QStringLiteral("/Zintro");
+
+    const BundleRun dynamic = runProgram(QStringLiteral("readelf"), {QStringLiteral("-d"), composer}, m_work);
+    EXPECT_TRUE(dynamic.out.contains("[$ORIGIN/suite]")) << dynamic.out.constData();
+    EXPECT_FALSE(dynamic.out.contains(QByteArray(ZINTRO_BUILD_DIR))) << "RUNPATH leads into the build tree";
+    const BundleRun libraries = runProgram(QStringLiteral("ldd"), {composer}, m_work);
+    EXPECT_TRUE(libraries.out.contains(QString(m_target + QStringLiteral("/suite/libplatform_suite.so")).toUtf8()))
+        << libraries.out.constData();
+    EXPECT_FALSE(libraries.out.contains("not found")) << libraries.out.constData();
+}
+
+// Started from its folder, the composer must keep running with its main window until it is closed.
+TEST_F(BundleInstall, InstalledComposerReachesItsMainWindow)
+{
+    ASSERT_EQ(runBundle({QStringLiteral("/SILENT=1"), QStringLiteral("/TARGET=") + m_target}, m_work).exitCode, 0);
+    QProcess composer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZINTRO_REGISTRY_ROOT"), m_work.filePath(QStringLiteral("registry")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    composer.setProcessEnvironment(environment);
+    composer.start(m_target + QStringLiteral("/Zintro"), {});
+    ASSERT_TRUE(composer.waitForStarted());
+    EXPECT_FALSE(composer.waitForFinished(5000)) << "the composer ended instead of showing its main window";
+    composer.kill();
+    composer.waitForFinished();
 }

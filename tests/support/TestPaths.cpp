@@ -13,7 +13,9 @@ QString dataPath(const QString& relative)
 
 QString outputPath(const QString& relative)
 {
-    const QString path = QDir(QStringLiteral(ZINTRO_TEST_OUTPUT_DIR)).filePath(relative);
+    // A second run of the same tests (over the real bundle) keeps its files apart.
+    const QString root = qEnvironmentVariable("ZINTRO_TEST_OUTPUT_DIR", QStringLiteral(ZINTRO_TEST_OUTPUT_DIR));
+    const QString path = QDir(root).filePath(relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
 }

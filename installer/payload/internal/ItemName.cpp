@@ -31,7 +31,13 @@ bool isSafeRelativeName(const QString& name)
 
 bool nameEndsWith(const QString& itemName, const QString& wanted)
 {
-    return normalizeSeparators(itemName).endsWith(normalizeSeparators(wanted), Qt::CaseInsensitive);
+    const QString item = normalizeSeparators(itemName);
+    const QString tail = normalizeSeparators(wanted);
+    if (tail.isEmpty() || !item.endsWith(tail, Qt::CaseInsensitive))
+        return false;
+    // "button_down.png" must not find "bigbutton_down.png".
+    const qsizetype start = item.size() - tail.size();
+    return start == 0 || tail.startsWith(QLatin1Char('/')) || item[start - 1] == QLatin1Char('/');
 }
 
 } // namespace payload

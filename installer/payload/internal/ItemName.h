@@ -16,8 +16,9 @@ QString joinRelative(const QString& folder, const QString& name);
 // no ".." component, so that no archive item or configured name escapes the target.
 bool isSafeRelativeName(const QString& name);
 
-// True when the item's name ends with `wanted`, compared case-insensitively with separators
-// normalised: "Skin.icf" matches "Resources/Graphic/Skin.icf".
+// True when the item's name ends with `wanted` at a folder boundary, compared
+// case-insensitively with separators normalised: "Skin.icf" matches "Resources/Graphic/Skin.icf",
+// "button_down.png" does not match "bigbutton_down.png".
 bool nameEndsWith(const QString& itemName, const QString& wanted);
 
 } // namespace payload

@@ -67,7 +67,10 @@ void TargetFile::makeExecutable()
 
 PayloadResult TargetFile::commit()
 {
-    const bool closed = ::close(m_descriptor) == 0;
+    // Flushed before the rename: after a power loss the target holds the old or the new
+    // content, never an empty file.
+    const bool synced = ::fsync(m_descriptor) == 0;
+    const bool closed = ::close(m_descriptor) == 0 && synced;
     m_descriptor = -1;
     if (!closed || ::rename(m_temporaryPath.constData(), m_path.constData()) != 0) {
         discard();

@@ -2,6 +2,7 @@
 #include "platform/msi/internal/FileSteps.h"
 
 #include "platform/msi/PackageReader.h"
+#include "platform/msi/internal/StagedFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,23 +20,20 @@ constexpr qint64 kChunkBytes = 64 * 1024;
 
 } // namespace
 
-StageResult stageFile(PackageReader& reader, const PackageFile& entry, const QString& stagedPath, QString* reason)
+StageResult stageFile(PackageReader& reader, const PackageFile& entry, StagedFile& staged, QString* reason)
 {
-    QFile out(stagedPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = out.errorString();
+    if (!staged.create()) {
+        *reason = staged.errorText();
         return StageResult::WriteFailed;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray buffer(kChunkBytes, Qt::Uninitialized);
     qint64 total = 0;
-    StageResult result = StageResult::Ok;
     while (true) {
         const std::int64_t read = reader.readData(buffer.data(), buffer.size());
         if (read < 0) {
             *reason = reader.errorText();
-            result = StageResult::Corrupt;
-            break;
+            return StageResult::Corrupt;
         }
         if (read == 0)
             break;
@@ -43,35 +41,40 @@ StageResult stageFile(PackageReader& reader, const PackageFile& entry, const QSt
         // A file longer than its manifest entry is corrupt; stop before filling the disk.
         if (total > entry.size) {
             *reason = QStringLiteral("longer than its manifest entry");
-            result = StageResult::Corrupt;
-            break;
+            return StageResult::Corrupt;
         }
         hash.addData(QByteArrayView(buffer.constData(), qsizetype(read)));
-        if (out.write(buffer.constData(), read) != read) {
-            *reason = out.errorString();
-            result = StageResult::WriteFailed;
-            break;
+        if (!staged.write(buffer.constData(), read)) {
+            *reason = staged.errorText();
+            return StageResult::WriteFailed;
         }
     }
-    if (result == StageResult::Ok && (total != entry.size || hash.result().toHex() != entry.sha256)) {
+    if (total != entry.size || hash.result().toHex() != entry.sha256) {
         *reason = QStringLiteral("content does not match the manifest");
-        result = StageResult::Corrupt;
+        return StageResult::Corrupt;
     }
-    if (result == StageResult::Ok && !out.flush()) {
-        *reason = out.errorString();
-        result = StageResult::WriteFailed;
+    if (!staged.finish(entry.executable)) {
+        *reason = staged.errorText();
+        return StageResult::WriteFailed;
     }
-    out.close();
-    if (result == StageResult::Ok) {
-        const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-            | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        const QFileDevice::Permissions executable =
-            QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-        QFile::setPermissions(stagedPath, entry.executable ? readable | executable : readable);
-    } else {
-        QFile::remove(stagedPath);
+    return StageResult::Ok;
+}
+
+bool copyToStaged(const QString& source, StagedFile& staged)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly) || !staged.create())
+        return false;
+    QByteArray buffer(kChunkBytes, Qt::Uninitialized);
+    while (true) {
+        const qint64 read = in.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return staged.finish(false);
+        if (!staged.write(buffer.constData(), read))
+            return false;
     }
-    return result;
 }
 
 QByteArray fileDigest(const QString& path)

@@ -12,11 +12,16 @@ class PackageReader;
 
 namespace msi::internal {
 
+class StagedFile;
+
 enum class StageResult { Ok, WriteFailed, Corrupt };
 
-// Writes the current file of `reader` to `stagedPath`, checking its size and digest against the
-// manifest entry; the staged file is removed on failure. `reason` says why it failed.
-StageResult stageFile(PackageReader& reader, const PackageFile& entry, const QString& stagedPath, QString* reason);
+// Creates `staged` and writes the current file of `reader` to it, checking its size and digest
+// against the manifest entry. `reason` says why it failed.
+StageResult stageFile(PackageReader& reader, const PackageFile& entry, StagedFile& staged, QString* reason);
+
+// Creates `staged` and copies the file at `source` into it, mode 0644.
+bool copyToStaged(const QString& source, StagedFile& staged);
 
 // Lower-case hex SHA-256 of a file's content; empty when it cannot be read.
 QByteArray fileDigest(const QString& path);

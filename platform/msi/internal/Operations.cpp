@@ -5,6 +5,8 @@
 #include "platform/msi/PackageReader.h"
 #include "platform/msi/PropertyList.h"
 #include "platform/msi/internal/FileSteps.h"
+#include "platform/msi/internal/InstallTree.h"
+#include "platform/msi/internal/StagedFile.h"
 #include "platform/msi/internal/Transaction.h"
 #include "platform/msi/internal/UiSession.h"
 
@@ -48,26 +50,34 @@ QString packageCachePath(const OperationContext& context, const QString& product
     return context.dataFolder + QStringLiteral("/Packages/") + productCode + QStringLiteral(".zpk");
 }
 
-QString stagedPathFor(const QString& target)
-{
-    const QFileInfo info(target);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".zintro-part");
-}
-
 MsiResult failureFor(int answer)
 {
     return answer == IdCancel ? InstallUserExit : InstallFailure;
 }
 
+// Why a package file cannot go to its place below the install folder, or empty when it can.
+QString obstacleFor(const QString& installFolder, const QString& target)
+{
+    if (!isPlainPathBelow(installFolder, target))
+        return QStringLiteral("a link or file is in the way below the install folder");
+    if (entryKind(target) == EntryKind::Folder)
+        return QStringLiteral("a folder is in the way");
+    return {};
+}
+
 // Places the reader's current file at `target`. The archive streams each file once, so only
 // moving the staged file into place can be retried.
 MsiResult installEntry(OperationContext& context, PackageReader& reader, const PackageFile& entry,
-                       const QString& target)
+                       const QString& installFolder)
 {
+    const QString target = QDir(installFolder).filePath(entry.path);
+    const QString obstacle = obstacleFor(installFolder, target);
+    if (!obstacle.isEmpty())
+        return failureFor(context.ui.error(MessageWriteFailed, {target, obstacle}, BoxOk | BoxIconError));
     const QString folder = QFileInfo(target).path();
     if (!context.transaction.createFolders(folder))
         return failureFor(context.ui.error(MessageFolderFailed, {folder}, BoxOk | BoxIconError));
-    const QString staged = stagedPathFor(target);
+    StagedFile staged(target);
     QString reason;
     switch (stageFile(reader, entry, staged, &reason)) {
     case StageResult::Corrupt:
@@ -78,14 +88,13 @@ MsiResult installEntry(OperationContext& context, PackageReader& reader, const P
     case StageResult::Ok:
         break;
     }
-    while (!context.transaction.placeFile(staged, target)) {
+    while (!context.transaction.placeFile(staged.path(), target)) {
         const int answer = context.ui.error(MessageWriteFailed, {target, QStringLiteral("cannot replace the file")},
                                             BoxRetryCancel | BoxIconError);
-        if (answer != IdRetry) {
-            QFile::remove(staged);
+        if (answer != IdRetry)
             return failureFor(answer);
-        }
     }
+    staged.release();
     return Success;
 }
 
@@ -110,7 +119,9 @@ std::int64_t removalTicks(const InstalledProduct& product)
     return std::int64_t(product.files.size()) + std::int64_t(product.preUninstall.size()) + 1;
 }
 
-// Removes a product's files, its empty folders, its record and its package copy.
+// Removes a product's files, its empty folders, its record and its package copy. What is no
+// longer the product's own file (a folder in a file's place, anything behind a link) is left
+// where it is.
 MsiResult removeProductSteps(OperationContext& context, const InstalledProduct& product)
 {
     const MsiResult commands = runCommands(context, product.installLocation, product.preUninstall);
@@ -119,6 +130,11 @@ MsiResult removeProductSteps(OperationContext& context, const InstalledProduct& 
     QSet<QString> folders;
     for (const QString& file : product.files) {
         const QString path = QDir(product.installLocation).filePath(file);
+        if (!obstacleFor(product.installLocation, path).isEmpty()) {
+            context.ui.log().verbose(QStringLiteral("left in place: ") + path);
+            context.ui.progressReport(1);
+            continue;
+        }
         if (!context.transaction.removeFile(path)) {
             context.ui.error(MessageWriteFailed, {path, QStringLiteral("cannot remove the file")},
                              BoxOk | BoxIconError);
@@ -136,11 +152,11 @@ MsiResult removeProductSteps(OperationContext& context, const InstalledProduct& 
     for (const QString& folder : std::as_const(ordered))
         context.transaction.removeEmptyFolders(folder, product.installLocation);
 
-    ProductDatabase& database = context.database;
-    if (!database.remove(product.productCode))
+    if (!context.transaction.removeRecord(product))
         return InstallFailure;
-    context.transaction.addUndo([&database, product] { database.write(product); });
-    if (!product.localPackage.isEmpty() && !context.transaction.removeFile(product.localPackage))
+    // Only the engine's own copy is removed, whatever the record names.
+    const QString cached = packageCachePath(context, product.productCode);
+    if (product.localPackage == cached && !context.transaction.removeFile(cached))
         return InstallFailure;
     context.ui.progressReport(1);
     return context.ui.isCancelled() ? InstallUserExit : Success;
@@ -187,13 +203,12 @@ MsiResult publishProduct(OperationContext& context, const QString& packagePath, 
     const QString cached = packageCachePath(context, manifest.productCode);
     if (!context.transaction.createFolders(QFileInfo(cached).path()))
         return InstallFailure;
-    const QString staged = stagedPathFor(cached);
-    QFile::remove(staged);
-    if (!QFile::copy(packagePath, staged) || !context.transaction.placeFile(staged, cached)) {
-        QFile::remove(staged);
+    StagedFile staged(cached);
+    if (!copyToStaged(packagePath, staged) || !context.transaction.placeFile(staged.path(), cached)) {
         context.ui.error(MessageWriteFailed, {cached, QStringLiteral("cannot keep the package")}, BoxOk | BoxIconError);
         return InstallFailure;
     }
+    staged.release();
     InstalledProduct record;
     record.productCode = manifest.productCode;
     record.upgradeCode = manifest.upgradeCode;
@@ -209,11 +224,8 @@ MsiResult publishProduct(OperationContext& context, const QString& packagePath, 
         record.files.append(file.path);
     record.preUninstall = manifest.preUninstall;
 
-    ProductDatabase& database = context.database;
-    if (!database.write(record))
+    if (!context.transaction.writeRecord(record))
         return InstallFailure;
-    const QString code = record.productCode;
-    context.transaction.addUndo([&database, code] { database.remove(code); });
     context.ui.progressReport(1);
     return Success;
 }
@@ -275,7 +287,7 @@ MsiResult runInstall(OperationContext& context, const QString& packagePath, cons
     }
     QSet<QString> placed;
     while (const PackageFile* entry = reader.nextFile()) {
-        const MsiResult result = installEntry(context, reader, *entry, QDir(installFolder).filePath(entry->path));
+        const MsiResult result = installEntry(context, reader, *entry, installFolder);
         if (result != Success)
             return result;
         placed.insert(entry->path);
@@ -333,9 +345,9 @@ MsiResult runRepair(OperationContext& context, const InstalledProduct& product, 
     context.ui.actionStart(QStringLiteral("InstallFiles"), QStringLiteral("Copying new files"));
     while (const PackageFile* entry = reader.nextFile()) {
         const QString target = QDir(product.installLocation).filePath(entry->path);
-        const bool missing = !QFileInfo::exists(target);
+        const bool missing = entryKind(target) == EntryKind::Missing;
         if (missing || everyFile || (changedFiles && fileDigest(target) != entry->sha256)) {
-            const MsiResult result = installEntry(context, reader, *entry, target);
+            const MsiResult result = installEntry(context, reader, *entry, product.installLocation);
             if (result != Success)
                 return result;
             context.ui.log().verbose(QStringLiteral("reinstalled ") + entry->path);
@@ -372,8 +384,10 @@ MsiResult runRemove(OperationContext& context, const InstalledProduct& product)
 MsiResult finishOperation(OperationContext& context, MsiResult result)
 {
     if (isSuccess(result)) {
-        context.transaction.commit();
-        return result;
+        if (context.transaction.commit())
+            return result;
+        context.ui.log().message(MessageError, QStringLiteral("cannot record the end of the operation"));
+        result = InstallFailure;
     }
     const bool cancelled = context.ui.isCancelled() || result == InstallUserExit;
     context.ui.setRollingBack();

@@ -119,11 +119,11 @@ RegResult loadHive(const QString& file, HiveNode& root)
 RegResult saveHive(const QString& file, const HiveNode& root)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return RegResult::AccessDenied;
     const QByteArray text = serializeHive(root);
-    // commit() misses a failing final flush of the write buffer (a full disk), hence flush().
-    if (out.write(text) != text.size() || !out.flush() || !out.commit())
+    if (out.write(text) != text.size() || !out.commit())
         return RegResult::WriteFault;
     return RegResult::Success;
 }

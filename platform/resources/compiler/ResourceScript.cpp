@@ -11,8 +11,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QStringList>
+#include <QTransform>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -244,6 +248,80 @@ QImage badge(const Statement& s)
     return image;
 }
 
+
+// The corners of a shape, joined in order; closed back to the first unless `open`.
+QPainterPath polyline(std::initializer_list<QPointF> points, bool open = false)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
+    if (!open)
+        path.closeSubpath();
+    return path;
+}
+
+// The outline of a tool-bar symbol in a unit square.
+QPainterPath glyphPath(const QString& name)
+{
+    QPainterPath path;
+    if (name == u"new") { // a sheet with a folded corner
+        path = polyline({{0.22, 0.1}, {0.6, 0.1}, {0.78, 0.28}, {0.78, 0.9}, {0.22, 0.9}});
+        path.addPath(polyline({{0.6, 0.1}, {0.6, 0.28}, {0.78, 0.28}}, true));
+    } else if (name == u"open") { // a folder
+        path = polyline({{0.1, 0.25}, {0.4, 0.25}, {0.48, 0.35}, {0.9, 0.35}, {0.9, 0.82}, {0.1, 0.82}});
+    } else if (name == u"save") { // a disk with its label
+        path.addRoundedRect(QRectF(0.14, 0.14, 0.72, 0.72), 0.06, 0.06);
+        path.addRect(QRectF(0.3, 0.14, 0.4, 0.24));
+        path.addRect(QRectF(0.28, 0.56, 0.44, 0.3));
+    } else if (name == u"send") { // a paper plane
+        path = polyline({{0.1, 0.5}, {0.9, 0.14}, {0.7, 0.86}, {0.5, 0.6}});
+        path.addPath(polyline({{0.5, 0.6}, {0.9, 0.14}}, true));
+    } else if (name == u"reply" || name == u"forward") { // a bent arrow
+        path.moveTo(0.12, 0.45);
+        path.lineTo(0.42, 0.18);
+        path.lineTo(0.42, 0.34);
+        path.cubicTo(0.72, 0.34, 0.9, 0.5, 0.9, 0.84);
+        path.cubicTo(0.78, 0.62, 0.64, 0.56, 0.42, 0.56);
+        path.lineTo(0.42, 0.72);
+        path.closeSubpath();
+        if (name == u"forward")
+            path = QTransform(-1, 0, 0, 1, 1, 0).map(path);
+    } else if (name == u"preview") { // a play symbol in a frame
+        path.addRoundedRect(QRectF(0.1, 0.18, 0.8, 0.64), 0.08, 0.08);
+        path.addPath(polyline({{0.42, 0.34}, {0.66, 0.5}, {0.42, 0.66}}));
+    } else {
+        throw ParseError{QStringLiteral("unknown glyph ") + name};
+    }
+    return path;
+}
+
+// A tool-bar symbol drawn in `ink` on transparency, over a rounded plate unless it is "none".
+QImage glyph(const Statement& s)
+{
+    s.expectSize(8, 8);
+    QImage image = blankPicture(s);
+    const QPainterPath path = glyphPath(s.word(5));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (s.word(7) != u"none") {
+        const QColor plate = s.colour(7);
+        QPainterPath round;
+        round.addRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.fillPath(round, verticalGradient(image, plate.lighter(115), plate));
+        painter.setPen(QPen(plate.darker(130), 1));
+        painter.drawPath(round);
+    }
+    const qreal side = std::min(image.width(), image.height()) * 0.8;
+    painter.translate((image.width() - side) / 2, (image.height() - side) / 2);
+    painter.scale(side, side);
+    const QColor ink = s.colour(6);
+    QColor fill = ink;
+    fill.setAlpha(60);
+    painter.setPen(QPen(ink, 1.6 / side, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(fill);
+    painter.drawPath(path);
+    return image;
+}
+
 QByteArray picture(const Statement& s, const QDir& baseDir)
 {
     const QString kind = s.word(2);
@@ -264,6 +342,8 @@ QByteArray picture(const Statement& s, const QDir& baseDir)
         return pngBytes(corner(s));
     if (kind == u"badge")
         return pngBytes(badge(s));
+    if (kind == u"glyph")
+        return pngBytes(glyph(s));
     throw ParseError{QStringLiteral("unknown picture kind ") + kind};
 }
 

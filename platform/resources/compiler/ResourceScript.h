@@ -18,6 +18,8 @@
 //   png <id> corner <w> <h> <#colour> <side> <#background>      a band fading down meeting one
 //                                                                <side> wide fading right, opaque
 //   png <id> badge <w> <h> <#colour>                            a rounded plate on transparency
+//   png <id> glyph <w> <h> <name> <#ink> <#plate>|none          a tool-bar symbol: new, open,
+//                                                               save, send, reply, forward, preview
 //   colortable <id>            then one "#rrggbb" a line, closed by "end"
 //   dialog <id> <x> <y> <w> <h> "<caption>"
 //     font "<face>" <points>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Records a suite installation in the registry, as the suite's own installer would:
 //   zintro_suite_setup [--manufacturer NAME] [--language CODE] [--resource NAME] [--help-path DIR]
+//   zintro_suite_setup --remove
 #include "platform/suite/SuiteSetup.h"
 
 #include <QCommandLineParser>
@@ -21,10 +22,17 @@ int main(int argc, char** argv)
                                       QStringLiteral("name"), installation.resource);
     const QCommandLineOption helpPath(QStringLiteral("help-path"), QStringLiteral("Folder of the help files."),
                                       QStringLiteral("dir"));
-    parser.addOptions({manufacturer, language, resource, helpPath});
+    const QCommandLineOption remove(QStringLiteral("remove"), QStringLiteral("Remove the recorded installation."));
+    parser.addOptions({manufacturer, language, resource, helpPath, remove});
     parser.addHelpOption();
     parser.process(app);
 
+    if (parser.isSet(remove)) {
+        if (removeSuiteInstallation())
+            return 0;
+        std::fprintf(stderr, "zintro_suite_setup: the suite's keys could not be removed\n");
+        return 1;
+    }
     installation.manufacturer = parser.value(manufacturer);
     installation.language = parser.value(language);
     installation.resource = parser.value(resource);

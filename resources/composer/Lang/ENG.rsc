@@ -24,6 +24,33 @@ string 61258 "The file %s could not be found."
 string 61259 "The path is not valid."
 
 # Media conversion
+string 61260 "Converting Media"
+string 61261 "Converting the media file..."
+string 61290 "The media file could not be converted. Please try another file."
+
+# Options sheet (%i x %i is a resolution in pixels)
+string 125 "Please enter the sound's size limit as a whole number of KB."
+string 126 "Please enter the video's size limit as a whole number of KB."
+string 61263 "Audio"
+string 61264 "Image"
+string 61265 "Video"
+string 61266 "Size limit"
+string 61267 "Largest size of the file (KB):"
+string 61268 "Convert sounds without asking"
+string 61269 "Pictures"
+string 61270 "Quality:"
+string 61271 "Small file"
+string 61272 "Best picture"
+string 61273 "Reduce larger pictures"
+string 61274 "Resolution:"
+string 61275 "Convert pictures without asking"
+string 61276 "Picture size"
+string 61277 "128 x 96 (small)"
+string 61278 "176 x 144 (QCIF)"
+string 61279 "Convert videos without asking"
+string 61280 "Options"
+string 61337 "Use all the space left in the message"
+string 61352 "%i x %i"
 string 61281 "The conversion was cancelled."
 string 61282 "The media converter is not available. Please reinstall the application."
 string 61283 "The media file uses a format that cannot be converted."
@@ -50,9 +77,85 @@ string 61348 "Send"
 string 61388 "You do not have the rights to change the file association."
 
 # Phone connectivity
+string 61338 "The message is being sent to the phone. Please wait."
+string 61339 "Sending Message"
+string 61349 "Please add at least one recipient before sending the message."
+string 61350 "The phone given for sending is not connected. Please choose a connected phone."
+string 61364 "The message could not be transferred to the phone."
+string 62040 "The phone cannot receive this message: it does not take multimedia messages, or the message is too large for it."
+string 62041 "The connected phone is not supported. Please connect a supported phone."
 string 62020 "The phone could not be reached."
 string 62021 "No phone is connected."
 string 62024 "There is not enough space on the phone."
 string 62028 "The phone is busy. Please try again later."
 string 62029 "The connection to the phone was lost."
 string 62030 "Please check the connection to the phone and try again."
+
+# Main window
+# The document template: window title, document name
+string 128 "Zintro\nMessage"
+string 61443 "Untitled"
+string 61217 "%s KB"
+string 61218 "%s bytes"
+string 61247 ".mms"
+string 61248 "Save changes to %s?"
+string 61249 "Save changes to the new message?"
+string 61251 "<Enter a subject>"
+string 61362 "Multimedia messages (*.mms)|*.mms|SMIL presentations (*.smil;*.smi)|*.smil;*.smi"
+string 61363 ""
+
+# Command prompts: the status text, then after a line break the tooltip
+string 57600 "Start a new message\nNew message"
+string 57601 "Open a message\nOpen"
+string 57603 "Save the message\nSave"
+string 57604 "Save the message under a new name\nSave as"
+string 32782 "Send the message to a phone\nSend"
+string 32783 "Reply to the sender\nReply"
+string 32784 "Forward the message\nForward"
+string 32785 "Play the message\nPreview"
+
+menu 128
+  popup "&File"
+    item 57600 "&New\tCtrl+N"
+    item 57601 "&Open...\tCtrl+O"
+    item 57603 "&Save\tCtrl+S"
+    item 57604 "Save &As..."
+    item 32790 "Save A&ttachments..."
+    separator
+    item 57616 "Recent File"
+    separator
+    item 57665 "E&xit"
+  end
+  popup "&Edit"
+    item 57635 "Cu&t\tCtrl+X"
+    item 57634 "&Copy\tCtrl+C"
+    item 57637 "&Paste\tCtrl+V"
+    item 32789 "&Remove\tShift+Del"
+    separator
+    item 32794 "&Insert Page..."
+    item 32791 "&Edit Page..."
+  end
+  popup "&View"
+    item 32771 "&Refresh\tF5"
+  end
+  popup "&Message"
+    item 32782 "&Send..."
+    item 32783 "&Reply"
+    item 32788 "Reply to &All"
+    item 32784 "&Forward"
+    separator
+    item 32785 "Pre&view"
+    item 32786 "Page &Layout..."
+    item 32796 "Message &Class..."
+  end
+  popup "&Tools"
+    item 32787 "&Options..."
+    item 32793 "File &Association..."
+  end
+  popup "&Help"
+    item 32792 "&Contents\tF1"
+    item 57664 "&About Zintro"
+  end
+end
+# The main view until the storyboard is built
+string 61464 "Pages: %s"

@@ -38,3 +38,39 @@ png 210 band 12 24 #2b5fa8 right
 png 209 band 12 8 #2b5fa8 right
 png 213 band 12 24 #2b5fa8 right
 png 280 band 12 24 #2b5fa8 right
+
+# Main window tool bar: background (also behind every button), head, tail and end
+png 282 panel 48 36 #fbfcfe #dfe5ef
+png 283 panel 10 36 #2b5fa8 #1f4a86
+png 281 band 32 36 #2b5fa8 right
+png 288 panel 4 36 #1f4a86 #163766
+
+# Tool-bar buttons: normal, pressed, hover, disabled
+png 238 glyph 28 28 new #1f2a44 none
+png 237 glyph 28 28 new #1f2a44 #b9c4da
+png 236 glyph 28 28 new #1f2a44 #e2ecfb
+png 235 glyph 28 28 new #a3acbb none
+png 223 glyph 28 28 open #1f2a44 none
+png 225 glyph 28 28 open #1f2a44 #b9c4da
+png 224 glyph 28 28 open #1f2a44 #e2ecfb
+png 219 glyph 28 28 open #a3acbb none
+png 226 glyph 28 28 save #1f2a44 none
+png 221 glyph 28 28 save #1f2a44 #b9c4da
+png 220 glyph 28 28 save #1f2a44 #e2ecfb
+png 222 glyph 28 28 save #a3acbb none
+png 302 glyph 28 28 send #1f2a44 none
+png 304 glyph 28 28 send #1f2a44 #b9c4da
+png 303 glyph 28 28 send #1f2a44 #e2ecfb
+png 305 glyph 28 28 send #a3acbb none
+png 230 glyph 28 28 reply #1f2a44 none
+png 229 glyph 28 28 reply #1f2a44 #b9c4da
+png 228 glyph 28 28 reply #1f2a44 #e2ecfb
+png 227 glyph 28 28 reply #a3acbb none
+png 234 glyph 28 28 forward #1f2a44 none
+png 233 glyph 28 28 forward #1f2a44 #b9c4da
+png 232 glyph 28 28 forward #1f2a44 #e2ecfb
+png 231 glyph 28 28 forward #a3acbb none
+png 250 glyph 28 28 preview #1f2a44 none
+png 241 glyph 28 28 preview #1f2a44 #b9c4da
+png 240 glyph 28 28 preview #1f2a44 #e2ecfb
+png 242 glyph 28 28 preview #a3acbb none

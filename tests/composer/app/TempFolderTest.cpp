@@ -8,7 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 
 TEST(TempFolderTest, NumbersFromZeroWhenTheNameIsTakenAndIsPrivate)
 {
@@ -75,6 +85,46 @@ TEST(TempFolderTest, LeftoversOfOursGoButNotWhatARunningComposerHolds)
 
     ASSERT_TRUE(running.remove());
     TempFolder::removeLeftovers(root.path()); // nothing left of ours: must not fail
+}
+
+TEST(TempFolderTest, AFolderIsNamedOnlyOnceLockedAndNeverThroughALink)
+{
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                        QFile::encodeName(root.filePath(QStringLiteral("Zintro"))).constData()),
+              0);
+    TempFolder folder(root.path());
+    EXPECT_EQ(folder.path(), root.filePath(QStringLiteral("Zintro0/"))) << "a link of that name counts as taken";
+    EXPECT_TRUE(entriesOf(elsewhere.path()).isEmpty()) << "the folder was made through the link";
+    EXPECT_EQ(entriesOf(root.path()), (QStringList{QStringLiteral("Zintro"), QStringLiteral("Zintro0")}))
+        << "a staging folder was left";
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{QLatin1String(TempFolder::kLockFileName)});
+}
+
+TEST(TempFolderTest, ACleanUpRunningMeanwhileNeverTakesAFolderInUse)
+{
+    QTemporaryDir root;
+    const pid_t cleaner = ::fork();
+    ASSERT_GE(cleaner, 0);
+    if (cleaner == 0) {
+        for (int i = 0; i < 3000; ++i)
+            TempFolder::removeLeftovers(root.path());
+        ::_exit(0);
+    }
+    for (int i = 0; i < 300; ++i) {
+        TempFolder folder(root.path());
+        const QString path = folder.path();
+        ASSERT_FALSE(path.isEmpty());
+        QFile file(path + QStringLiteral("part.jpg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << "the folder in use was taken by the clean-up, round " << i;
+        file.close();
+        ASSERT_TRUE(QFile::exists(path + QLatin1String(TempFolder::kLockFileName)));
+        ASSERT_TRUE(folder.remove());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(cleaner, &status, 0), cleaner);
+    EXPECT_TRUE(WIFEXITED(status));
 }
 
 } // namespace

@@ -304,3 +304,56 @@ TEST_F(ZintroAppTest, InstallAndUninstallUseTheComposersOwnRegistration)
     EXPECT_TRUE(bound().isEmpty()) << "no binding to the removed ProgID";
     EXPECT_EQ(RegKey::open(RegHive::ClassesRoot, progId, key), RegResult::FileNotFound);
 }
+
+namespace {
+
+// Records what start-up asks of the document template.
+class StubTemplate : public DocumentTemplate {
+public:
+    StubTemplate(QStringList& calls, bool opens, bool engines) : m_calls(calls), m_opens(opens), m_engines(engines) {}
+    bool OpenNewFile() override
+    {
+        m_calls << QStringLiteral("new");
+        return m_opens;
+    }
+    bool enginesReady() const override { return m_engines; }
+    void attachTitleBar(const QString& title) override { m_calls << QStringLiteral("title ") + title; }
+    void processCommandLine(const QString& text) override { m_calls << QStringLiteral("command ") + text; }
+    QWidget* mainWindow() const override { return &m_window; }
+
+private:
+    QStringList& m_calls;
+    bool m_opens;
+    bool m_engines;
+    mutable QWidget m_window;
+};
+
+TEST_F(ZintroAppTest, StartupEndsWithTheMainWindowOrTheEngineMessage)
+{
+    const struct {
+        bool opens, engines, starts;
+        QStringList calls;
+    } cases[] = {
+        {true, true, true, {"new", "title Zintro", "command /s \"a b.mms\" x"}},
+        {true, false, false, {"new"}},
+        {false, true, false, {"new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.calls.join(u',').toStdString());
+        QStringList calls;
+        AppEnvironment env = environment({QStringLiteral("/s"), QStringLiteral("a b.mms"), QStringLiteral("x")});
+        env.makeDocumentTemplate = [&](CZintroApp&) { return std::make_unique<StubTemplate>(calls, c.opens, c.engines); };
+        boxes.clear();
+        CZintroApp app(std::move(env));
+        EXPECT_EQ(app.InitInstance(), c.starts);
+        EXPECT_EQ(calls, c.calls);
+        const bool engineMessage = !boxes.empty() && boxes[0].text.startsWith(QStringLiteral("Some of the media"));
+        EXPECT_EQ(engineMessage, c.opens && !c.engines);
+        if (c.starts) {
+            EXPECT_TRUE(app.mainWindow()->isVisible());
+        }
+        app.ExitInstance();
+    }
+}
+
+} // namespace

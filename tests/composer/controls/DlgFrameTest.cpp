@@ -49,7 +49,7 @@ protected:
 
     std::unique_ptr<CDlgFrame> loaded(bool rightToLeft)
     {
-        auto frame = std::make_unique<CDlgFrame>(rightToLeft);
+        auto frame = std::make_unique<CDlgFrame>(rightToLeft, 0);
         frame->LoadSkin(m_chain);
         return frame;
     }
@@ -82,7 +82,7 @@ TEST_F(DlgFrameTest, RightToLeftTakesPng280AndMirrorsAllButTheTopAndBottom)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rightToLeft);
-        CDlgFrame frame(c.rightToLeft);
+        CDlgFrame frame(c.rightToLeft, 0);
         frame.LoadSkin(m_chain);
         EXPECT_EQ(frame.piece(CDlgFrame::Bottom).GetBitmapHeight(), c.bottomHeight);
         for (const auto& [piece, mirrored] : c.mirrored) {
@@ -122,7 +122,7 @@ TEST_F(DlgFrameTest, BackgroundColourReblendsEveryPieceButTheTopLeftCorner)
 TEST_F(DlgFrameTest, MissingPiecesStayEmptyAndMeasureNothing)
 {
     ResourceChain empty;
-    CDlgFrame frame(true);
+    CDlgFrame frame(true, 0);
     frame.LoadSkin(empty);
     EXPECT_EQ(frame.leftThickness(), 0);
     EXPECT_EQ(frame.topThickness(), 0);

@@ -58,10 +58,9 @@ constexpr std::uint32_t kDialogColour = 0xF6F1EE; // colour 3 of the shipped tab
 class SkinnedDialog : public QDialog {
 public:
     SkinnedDialog(const ResourceChain& resources, const DialogTemplate& dialogTemplate)
-        : m_frame(dialogTemplate.rightToLeft)
+        : m_frame(dialogTemplate.rightToLeft, kDialogColour)
     {
         DialogBuilder::build(dialogTemplate, *this);
-        m_frame.SetBackgroundColor(kDialogColour);
         m_frame.LoadSkin(resources);
     }
     CDlgFrame& frame() { return m_frame; }

@@ -39,14 +39,14 @@ protected:
 
 TEST_F(ConfigurationLoadTest, LoadMakesTheProductWorkFolderTheTarget)
 {
-    placeConfiguration(QStringLiteral("[MSI1]\nProductGUID=6F3B2A1E\n"));
+    placeConfiguration(QStringLiteral("[MSI1]\nProductGUID=6F3B2A1E-4C8D-4E7A-9B51-2D0C7E9A4F13\n"));
     CPayloadReader reader;
     ASSERT_EQ(reader.Open(m_work.filePath(QStringLiteral("bin/installer")), nullptr), PayloadResult::NoPayload);
     CConfiguration configuration(&reader);
 
     QString workFolder = m_work.filePath(QStringLiteral("work"));
     ASSERT_TRUE(configuration.Load(workFolder));
-    const QString productFolder = m_work.filePath(QStringLiteral("work/{6F3B2A1E}/"));
+    const QString productFolder = m_work.filePath(QStringLiteral("work/{6F3B2A1E-4C8D-4E7A-9B51-2D0C7E9A4F13}/"));
     EXPECT_EQ(workFolder, productFolder);
     EXPECT_EQ(reader.GetTargetFolder(), productFolder);
     for (const char* folder : {"Installations", "Resources/Graphic", "Resources/Language", "Resources/Eula"})
@@ -64,6 +64,10 @@ TEST_F(ConfigurationLoadTest, LoadFailsWithoutFileOrMainPackage)
         {"no file", nullptr},
         {"no package", "[GENERAL]\nTargetFolder=Zintro\n"},
         {"main package missing", "[GENERAL]\nMainPackage=MSI3\n[MSI1]\n[MSI2]\n"},
+        // The GUID names the product work folder and must not lead it elsewhere.
+        {"GUID that climbs", "[MSI1]\nProductGUID={/../../x\n"},
+        {"GUID with a slash", "[MSI1]\nProductGUID={6F3B2A1E-4C8D-4E7A-9B51-2D0C7E9A/../}\n"},
+        {"short GUID", "[MSI1]\nProductGUID=6F3B2A1E\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -76,6 +80,9 @@ TEST_F(ConfigurationLoadTest, LoadFailsWithoutFileOrMainPackage)
         QString workFolder = m_work.filePath(QStringLiteral("work"));
         EXPECT_FALSE(configuration.Load(workFolder));
         EXPECT_EQ(workFolder, m_work.filePath(QStringLiteral("work")));
+        QStringList made = QDir(m_work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        made.removeAll(QStringLiteral("bin"));
+        EXPECT_TRUE(made.isEmpty()) << "a folder was made for a refused configuration";
     }
     CConfiguration withoutReader(nullptr);
     QString workFolder;

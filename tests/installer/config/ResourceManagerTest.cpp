@@ -11,11 +11,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <png.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +196,42 @@ TEST_F(LooseResources, ResourcesAreCopiedIntoTheWorkFolder)
     while (receiver.types.empty() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(receiver.types, std::vector<QEvent::Type>{UM_RESOURCES_COPY_FAILED});
+}
+
+TEST_F(LooseResources, ResourceCopyNeverWritesThroughPlantedLinks)
+{
+    openReader();
+    CResourceManager resources(&m_reader);
+    const QString target = path("work/product");
+    writeBytes(path("outside/victim"), "victim");
+    QDir().mkpath(target + QStringLiteral("/Resources/Language"));
+    QDir().mkpath(target + QStringLiteral("/Installations"));
+    const auto plant = [](const QString& pointsTo, const QString& link) {
+        ASSERT_EQ(::symlink(QFile::encodeName(pointsTo).constData(), QFile::encodeName(link).constData()), 0);
+    };
+    plant(path("outside/victim"), target + QStringLiteral("/Resources/Language/Installer_heb.txt"));
+    plant(path("outside/victim"), target + QStringLiteral("/Installations/Configuration.icf"));
+    const auto copy = [&] {
+        EventCatcher receiver;
+        EXPECT_EQ(resources.CopyResourcesAsync(&receiver, target), ResourceResult::Ok);
+        QDeadlineTimer deadline(20000);
+        while (receiver.types.empty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return receiver.types;
+    };
+
+    EXPECT_EQ(copy(), std::vector<QEvent::Type>{UM_RESOURCES_COPIED});
+    QFile victim(path("outside/victim"));
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), QByteArray("victim")) << "the copy wrote through a planted link";
+    EXPECT_FALSE(QFileInfo(target + QStringLiteral("/Installations/Configuration.icf")).isSymLink());
+
+    // A linked folder is refused, not followed.
+    QDir(target + QStringLiteral("/Resources/Graphic")).removeRecursively();
+    QDir().mkpath(path("outside/graphic"));
+    plant(path("outside/graphic"), target + QStringLiteral("/Resources/Graphic"));
+    EXPECT_EQ(copy(), std::vector<QEvent::Type>{UM_RESOURCES_COPY_FAILED});
+    EXPECT_TRUE(QDir(path("outside/graphic")).isEmpty()) << "the copy followed a linked folder";
 }
 
 TEST_F(LooseResources, ArchiveModeReadsPicturesAndTextsFromThePayload)

@@ -185,6 +185,7 @@ TEST_F(MsiEngineTest, LastRelatedProductDecidesTheState)
         p.upgradeCode = testpackages::kUpgradeCode;
         p.productName = QStringLiteral("Test Product");
         p.version = version;
+        p.installLocation = QStringLiteral("/opt/Test");
         return p;
     };
     ASSERT_TRUE(records.write(record(QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000A}"), "1.4.0")));

@@ -11,8 +11,9 @@
 namespace windowstest {
 
 // The shipped payload resources (language files, Skin.icf, the drawn skin and the font) laid
-// out as loose files beside a program without a payload, with a resource manager over them
-// published through SetResources for as long as the object lives.
+// out as loose files beside a program without a payload, or the real bundle named by
+// ZINTRO_TEST_SKIN_BUNDLE, with a resource manager over them published through SetResources for
+// as long as the object lives.
 class ShippedSkin {
 public:
     ShippedSkin();
@@ -23,6 +24,8 @@ public:
     QString folder() const { return m_dir.path(); }
 
 private:
+    bool openLooseFiles();
+
     QTemporaryDir m_dir;
     CPayloadReader m_reader;
     std::unique_ptr<CResourceManager> m_resources;

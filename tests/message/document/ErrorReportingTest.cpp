@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <set>
 #include <vector>
 
@@ -121,7 +123,10 @@ TEST(ErrorReportingTest, MessageResultsWithAndWithoutName)
         {-21, "m.mms", "61389"}, {-20, "m.mms", "61360"}, {-11, "", "61360"}, {-10, "", "61360"},
         {-2, "", "61360"},       {-1, "", "61360"},       {-12, "m.mms", "61390:m.mms"},
         {-12, "", "61389"},      {-6, "m.mms", "61296:m.mms"}, {-3, "m.mms", "61257:m.mms"},
-        {-3, "", "61257:"},      {112, "m.mms", "61254"}, {0, "m.mms", nullptr},
+        {-3, "", "61257:"},      {ENOSPC, "m.mms", "61254"}, {EFBIG, "m.mms", "61254"},
+        {EACCES, "m.mms", "61257:m.mms"}, {EPERM, "m.mms", "61257:m.mms"},
+        {EROFS, "m.mms", "61257:m.mms"}, {EIO, "m.mms", "61253:m.mms"},
+        {EHOSTDOWN, "m.mms", "61253:m.mms"}, {0, "m.mms", nullptr},
         {-4, "m.mms", nullptr},  {-5, "", nullptr},
     };
     for (const auto& c : cases) {

@@ -64,12 +64,12 @@ TEST(MultipartFileTest, PartHeadersByteExact)
     } rows[] = {
         {"text", 0x03, "Text1.txt", {}, bytes({0x0E, 0x83, 0x81, 0xEA, 0x85}) + QByteArray("Text1.txt", 10),
             bytes({0x8E}) + QByteArray("Text1.txt", 10)},
-        {"image without name", 0x1E, {}, {}, bytes({0x9E}), bytes({0x8E, 0x00})},
+        {"image without name", 0x1E, {}, {}, bytes({0x9E}), {}},
         {"image with name", 0x1E, "a.jpg", {}, bytes({0x08, 0x9E, 0x85}) + QByteArray("a.jpg", 6),
             bytes({0x8E}) + QByteArray("a.jpg", 6)},
         {"smil", 125, "m.smil", {}, bytes({0x1B}) + QByteArray("application/smil", 17) + bytes({0x81, 0xEA, 0x85})
             + QByteArray("m.smil", 7), bytes({0xC0, '"'}) + QByteArray("m.smil", 7)},
-        {"wav as text", 126, {}, {}, bytes({0x0C}) + QByteArray("audio/x-wav", 12), bytes({0x8E, 0x00})},
+        {"wav as text", 126, {}, {}, bytes({0x0C}) + QByteArray("audio/x-wav", 12), {}},
         {"mime text", -1, "c.3gp", "video/3gpp", bytes({0x12}) + QByteArray("video/3gpp", 11) + bytes({0x85})
             + QByteArray("c.3gp", 6), bytes({0x8E}) + QByteArray("c.3gp", 6)},
         {"unknown type", -1, "t.mp3", {}, bytes({0x1F, 0x20}) + QByteArray("application/octet-stream", 25) + bytes({0x85})
@@ -83,6 +83,14 @@ TEST(MultipartFileTest, PartHeadersByteExact)
         EXPECT_EQ(part->GetContentTypeHeader().toHex(' '), row.typeHeader.toHex(' '));
         EXPECT_EQ(part->GetContentLocationHeader().toHex(' '), row.locationHeader.toHex(' '));
     }
+}
+
+TEST(MultipartFileTest, NamelessPartKeepsItsContentId)
+{
+    const auto part = makePart(0x1E, {}, "x");
+    part->SetContentId("<img1@host>");
+    EXPECT_EQ(part->GetContentLocationHeader(), bytes({0xC0, '"'}) + QByteArray("img1@host", 10))
+        << "no empty Content-Location, the id read from the file instead";
 }
 
 TEST(MultipartFileTest, NamesAndIdsLoseEnclosingMarks)

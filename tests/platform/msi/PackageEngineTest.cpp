@@ -3,99 +3,19 @@
 
 #include "platform/registry/Registry.h"
 
+#include "EngineFixture.h"
 #include "TestPackages.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
 #include <vector>
 
 namespace {
 
 using testpackages::PackageRecipe;
-
-struct Message {
-    std::uint32_t type;
-    QString text;
-};
-
-// Every file (with a digest of its content) and, unless `filesOnly`, every folder below
-// `root`, sorted, to compare the machine before and after.
-std::vector<std::string> snapshot(const QString& root, bool filesOnly = false)
-{
-    std::vector<std::string> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next().mid(root.size());
-        if (it.fileInfo().isDir()) {
-            if (!filesOnly)
-                entries.push_back(path.toStdString() + "/");
-            continue;
-        }
-        QFile file(it.filePath());
-        const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-        entries.push_back(path.toStdString() + " " + QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex().toStdString());
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-class PackageEngineTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qputenv("ZINTRO_REGISTRY_ROOT", m_root.filePath(QStringLiteral("registry")).toUtf8());
-        m_engine = std::make_unique<msi::PackageEngine>(msi::PackageEngine::machineDataFolder());
-        m_engine->setExternalUi(
-            [this](std::uint32_t type, const QString& text) {
-                m_messages.push_back({type, text});
-                if ((type & msi::kMessageKindMask) == msi::MessageProgress && m_cancelAtProgress > 0
-                    && ++m_progressSeen >= m_cancelAtProgress)
-                    return int(msi::IdCancel);
-                if ((type & msi::kMessageKindMask) == msi::MessageError)
-                    return m_errorAnswer;
-                return int(msi::IdOk);
-            },
-            0x75CF);
-    }
-    void TearDown() override { qunsetenv("ZINTRO_REGISTRY_ROOT"); }
-
-    QString package(const QString& name, const PackageRecipe& recipe)
-    {
-        const QString path = m_root.filePath(name);
-        testpackages::writePackage(path, recipe);
-        return path;
-    }
-    QString target() const { return m_root.filePath(QStringLiteral("apps/Test")); }
-    QString installArgs() const { return QStringLiteral("INSTALLDIR=\"") + target() + QStringLiteral("\" EXTUI=1"); }
-    QString file(const QString& relative) const { return QDir(target()).filePath(relative); }
-    QString productProperty(const QString& code, const QString& property) const
-    {
-        QString value;
-        return m_engine->productInfo(code, property, value) == msi::Success ? value : QStringLiteral("<none>");
-    }
-    int count(std::uint32_t kind) const
-    {
-        int n = 0;
-        for (const Message& m : m_messages)
-            n += (m.type & msi::kMessageKindMask) == kind;
-        return n;
-    }
-
-    QTemporaryDir m_root;
-    std::unique_ptr<msi::PackageEngine> m_engine;
-    std::vector<Message> m_messages;
-    int m_cancelAtProgress = 0;
-    int m_progressSeen = 0;
-    int m_errorAnswer = msi::IdOk;
-};
 
 TEST_F(PackageEngineTest, InstallPlacesFilesAndRecord)
 {

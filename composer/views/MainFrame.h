@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "composer/app/TitleBar.h"
+#include "composer/views/BitmapBar.h"
+#include "composer/views/Commands.h"
+#include "composer/views/DropTarget.h"
+#include "composer/views/RecentFileList.h"
+#include "message/document/StatusPane.h"
+#include "message/document/TitleDisplay.h"
+#include "message/document/WaitCursor.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class CMMSController;
+class CZintroApp;
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+
+// A window on the command route before the frame (the main view): it takes the commands it
+// handles and answers their enable state.
+class CommandReceiver {
+public:
+    virtual ~CommandReceiver() = default;
+    // True when the command was handled.
+    virtual bool OnCommand(unsigned id) = 0;
+    // The command's state; nullopt when this receiver has no rule for it.
+    virtual std::optional<bool> IsCommandEnabled(unsigned id) const = 0;
+
+protected:
+    CommandReceiver() = default;
+    CommandReceiver(const CommandReceiver&) = default;
+    CommandReceiver& operator=(const CommandReceiver&) = default;
+};
+
+// The composer's main window: the tool bar and the decorative side bar, the status bar with the
+// message size, the menu and keys, the placement in the profile, the drop of a message file, and
+// the commands that act on the active message document. UI thread only.
+class CMainFrame : public QMainWindow, public DropHost, public StatusPane, public TitleDisplay, public WaitCursor {
+    Q_OBJECT
+public:
+    static constexpr int kSizePaneWidth = 75;
+
+    explicit CMainFrame(CZintroApp& app);
+    ~CMainFrame() override;
+
+    // Placement, bars, menu, status bar and drop target; false when a bar could not be made.
+    bool Create();
+    // The document and the main view; both must outlive the frame or be taken away first.
+    void SetActiveDocument(CMMSController* document) { m_document = document; }
+    CMMSController* GetActiveDocument() const { return m_document; }
+    void SetView(QWidget* view, CommandReceiver* receiver);
+
+    // The title bar shows `applicationTitle` with the document's name.
+    void AttachTitleBar(const QString& applicationTitle);
+    const CTitleBar& titleBar() const { return m_titleBar; }
+
+    // Carries out command `id` along the route: view, document, frame, application.
+    void OnCommand(unsigned id);
+    // Brings every menu item and tool-bar button up to date with the document.
+    void UpdateCommands();
+    // Grays or enables the Remove item of the Edit menu.
+    void EnableDeleteCommand(bool enable);
+
+    QAction* action(unsigned id) const;
+    CBitmapBar& toolBar() { return m_toolBar; }
+    CBitmapBar& sideBar() { return m_sideBar; }
+    QLabel* sizePane() const { return m_sizePane; }
+    const RecentFileList& recentFiles() const { return m_recentFiles; }
+    void AddToRecentFiles(const QString& path);
+
+    // StatusPane
+    void showMessageSize(std::uint32_t bytes) override;
+    // TitleDisplay
+    void setDocumentTitle(const QString& title) override;
+    void setTitleBarText(const QString& text) override;
+    QString defaultTitle() const override;
+    // WaitCursor
+    void beginWait() override;
+    void endWait() override;
+    // DropHost
+    Qt::DropAction dropFilesEnter(const DropNames& names, QRegion& accept) override;
+    bool dropFiles(const DropNames& names, Qt::DropAction action) override;
+    QStringList chooseFiles(const DropNames& names) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool CreateBars();
+    void CreateToolbarButtons();
+    void CreateMenu();
+    void CreateAccelerators();
+    void UpdateRecentFileMenu();
+    CommandState commandState();
+    bool isAvailable(unsigned id) const;
+    void setCommandEnabled(unsigned id, bool enable);
+    bool OnFrameCommand(unsigned id);
+    void OnFileNew();
+    void OpenRecentFile(int index);
+    void OpenDroppedFile(const QString& path);
+    void EditFocusWidget(unsigned id);
+    QString messageExtension() const;
+    QString commandPrompt(unsigned id, int part) const;
+
+    CZintroApp& m_app;
+    CBitmapBar m_sideBar{bargeometry::Orientation::Vertical};
+    CBitmapBar m_toolBar{bargeometry::Orientation::Horizontal};
+    QLabel* m_sizePane = nullptr;
+    QHBoxLayout* m_columns = nullptr; // side bar, then the view
+    std::unique_ptr<C_DropTarget> m_dropTarget;
+    std::map<unsigned, QAction*> m_actions;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_recentPlaceholder = nullptr;
+    std::vector<QAction*> m_recentActions;
+    RecentFileList m_recentFiles;
+    CTitleBar m_titleBar;
+    CMMSController* m_document = nullptr;
+    QPointer<QWidget> m_view;
+    CommandReceiver* m_viewCommands = nullptr;
+    int m_waitDepth = 0;
+};

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "message/document/internal/FolderFiles.h"
+
+#include "message/media/MediaFileHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Another process may take a name between the look-up and the create; try the next ones.
+constexpr int kCreateAttempts = 16;
+
+int writeAll(int fd, QByteArrayView data)
+{
+    const char* at = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return errno ? errno : EIO;
+        at += written;
+        left -= written;
+    }
+    return 0;
+}
+
+} // namespace
+
+NewFile writeNewFile(const QString& folder, const QString& base, const QString& extension,
+                     QByteArrayView data)
+{
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const QString path = MakeUniqueFileName(folder, base, extension);
+        if (path.isEmpty())
+            return {{}, EEXIST};
+        const QByteArray native = QFile::encodeName(path);
+        // O_EXCL with O_CREAT also refuses a link of that name, even a dangling one.
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {{}, errno};
+        }
+        int error = writeAll(fd, data);
+        if (::close(fd) != 0 && error == 0)
+            error = errno ? errno : EIO;
+        if (error != 0) {
+            ::unlink(native.constData());
+            return {{}, error};
+        }
+        return {QFileInfo(path).fileName(), 0};
+    }
+    return {{}, EEXIST};
+}
+
+NewFile writeNewFileNamed(const QString& folder, const QString& name, QByteArrayView data)
+{
+    const QFileInfo info(name);
+    return writeNewFile(folder, info.completeBaseName(), info.suffix(), data);
+}
+
+bool isBareFileName(const QString& src)
+{
+    return !src.isEmpty() && src != QLatin1String(".") && src != QLatin1String("..") &&
+           !src.contains(u'/') && !src.contains(u'\\') && !src.contains(QChar(0));
+}

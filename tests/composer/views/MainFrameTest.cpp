@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The composer's start-up up to the main window, in this process: the window, its bars, title,
+// status pane, commands, drops and placement, and screenshots for a reviewer.
+#include "composer/app/ZintroApp.h"
+#include "composer/controls/BmpButton.h"
+#include "composer/views/MainDocumentTemplate.h"
+#include "composer/views/MainFrame.h"
+#include "composer/views/PlaceholderView.h"
+#include "message/document/MMSController.h"
+#include "platform/registry/Registry.h"
+#include "platform/suite/MessageBox.h"
+#include "tests/platform/registry/RegistryRoot.h"
+#include "tests/support/TestPaths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSuiteKey = QStringLiteral("SOFTWARE\\Kavex\\Orbisk");
+const QString kSettings = QStringLiteral("Settings\\");
+
+void writeMachine(const QString& path, const QString& name, const QString& text)
+{
+    RegKey key;
+    ASSERT_EQ(RegKey::create(RegHive::LocalMachine, path, key), RegResult::Success);
+    ASSERT_EQ(key.setValue(name, RegValue::string(text)), RegResult::Success);
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeMachine(QStringLiteral("SOFTWARE\\Orbisk\\Installation"), QStringLiteral("UIManufacturer"),
+                     QStringLiteral("Kavex"));
+        writeMachine(kSuiteKey, QStringLiteral("Current Language"), QStringLiteral("ENG"));
+        writeMachine(kSuiteKey, QStringLiteral("Current Resource"), QStringLiteral("Standard"));
+        setMessageBoxAnswerer([this](const MessageBoxRequest& r) {
+            boxes << r.text;
+            return int(answer);
+        });
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        setMessageBoxAnswerer({});
+        g_bRightToLeft = false;
+    }
+
+    // Start-up as the program runs it, with `arguments` after the program name.
+    void start(const QStringList& arguments = {}, bool rightToLeft = false)
+    {
+        AppEnvironment env;
+        env.programPath = QStringLiteral(ZINTRO_PROGRAM_DIR "/Zintro");
+        env.tempRoot = temp.path();
+        env.arguments = arguments;
+        env.runModal = [](QDialog&) { return 2; };
+        env.makeDocumentTemplate = [this](CZintroApp& owner) {
+            auto made = std::make_unique<MainDocumentTemplate>(owner);
+            documentTemplate = made.get();
+            return made;
+        };
+        app = std::make_unique<CZintroApp>(std::move(env));
+        g_bRightToLeft = rightToLeft;
+        ASSERT_TRUE(app->InitInstance()) << boxes.join(u'\n').toStdString();
+        ASSERT_NE(frame(), nullptr);
+    }
+    CMainFrame* frame() const { return documentTemplate ? documentTemplate->frame() : nullptr; }
+    CMMSController& document() const { return *documentTemplate->document(); }
+
+    void drop(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        const QPoint point(frame()->width() / 2, frame()->height() / 2);
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame(), &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame(), &move);
+        dropAccepted = move.isAccepted();
+        if (dropAccepted) {
+            QDropEvent dropped(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(frame(), &dropped);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes = "x")
+    {
+        const QString path = QDir(files.path()).filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    void screenshot(const QString& name)
+    {
+        const QImage shot = frame()->grab().toImage();
+        EXPECT_TRUE(shot.save(testsupport::outputPath(QStringLiteral("composer/") + name)));
+    }
+
+    RegistryRoot registryRoot;
+    QTemporaryDir temp;
+    QTemporaryDir files;
+    QStringList boxes;
+    mb::Answer answer = mb::No;
+    bool dropAccepted = false;
+    std::unique_ptr<CZintroApp> app;
+    MainDocumentTemplate* documentTemplate = nullptr;
+};
+
+TEST_F(MainFrameTest, StartShowsTheWindowWithItsBarsTitleAndStatusPane)
+{
+    start();
+    CMainFrame& main = *frame();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(app->mainWindow(), &main);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Message - Zintro"));
+    EXPECT_EQ(main.sizePane()->text(), QStringLiteral("---"));
+    EXPECT_EQ(main.geometry().size(), QSize(640, 550)) << "the default placement";
+    EXPECT_TRUE(boxes.isEmpty());
+
+    const QStringList menus = [&] {
+        QStringList titles;
+        for (const QAction* popup : main.menuBar()->actions())
+            titles << popup->text();
+        return titles;
+    }();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Message", "&Tools", "&Help"}));
+
+    for (unsigned id : {cmd::kFileNew, cmd::kFileOpen, cmd::kMessageSend, cmd::kMessagePreview}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(main.toolBar().button(id), nullptr);
+        EXPECT_TRUE(main.toolBar().button(id)->isVisible());
+    }
+    EXPECT_TRUE(main.toolBar().button(cmd::kFileNew)->isButtonEnabled());
+    EXPECT_TRUE(main.toolBar().button(cmd::kFileOpen)->isButtonEnabled());
+    EXPECT_FALSE(main.toolBar().button(cmd::kFileSave)->isButtonEnabled()) << "nothing to save yet";
+    EXPECT_FALSE(main.toolBar().button(cmd::kMessageSend)->isButtonEnabled());
+    EXPECT_EQ(main.toolBar().button(cmd::kFileOpen)->toolTip(), QStringLiteral("Open"));
+    EXPECT_GT(main.toolBar().height(), 30);
+    EXPECT_FALSE(main.action(cmd::kInsertPage)->isEnabled());
+    EXPECT_EQ(main.action(cmd::kFileNew)->shortcuts().value(0), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(main.action(cmd::kEditRemove)->shortcuts().value(0), QKeySequence(QStringLiteral("Shift+Del")));
+    for (unsigned unhandled : {cmd::kEditUndo, cmd::kNextPane, cmd::kPrevPane})
+        EXPECT_EQ(main.action(unhandled), nullptr) << unhandled << " keys must reach the focus window";
+    screenshot(QStringLiteral("main-window-ltr.png"));
+}
+
+TEST_F(MainFrameTest, RightToLeftMirrorsTheWindow)
+{
+    start({}, true);
+    CMainFrame& main = *frame();
+    EXPECT_EQ(main.layoutDirection(), Qt::RightToLeft);
+    const QRect newButton = main.toolBar().button(cmd::kFileNew)->geometry();
+    EXPECT_GT(newButton.x(), main.toolBar().width() / 2) << "the first button sits at the right";
+    screenshot(QStringLiteral("main-window-rtl.png"));
+}
+
+TEST_F(MainFrameTest, DropOpensTheFirstMessageFileWithTheExactExtension)
+{
+    start();
+    const QString upper = writeFile(QStringLiteral("A.MMS"));
+    drop({upper});
+    EXPECT_FALSE(dropAccepted) << "the extension is compared case-sensitively";
+
+    const QString first = QDir(files.path()).filePath(QStringLiteral("first.mms"));
+    ASSERT_TRUE(document().OnSaveDocument(first));
+    const QString second = QDir(files.path()).filePath(QStringLiteral("second.mms"));
+    ASSERT_TRUE(QFile::copy(first, second));
+    frame()->OnCommand(cmd::kFileNew);
+    ASSERT_TRUE(document().GetPathName().isEmpty());
+    drop({writeFile(QStringLiteral("note.txt")), first, second});
+    EXPECT_TRUE(dropAccepted);
+    EXPECT_EQ(document().GetPathName(), first) << "the first message file opens";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+
+    drop({writeFile(QStringLiteral("broken.mms"), "not a message")});
+    ASSERT_EQ(boxes.size(), 1) << "the document reports the broken file";
+    EXPECT_TRUE(document().GetPathName().isEmpty()) << "a failed open leaves a new message";
+}
+
+TEST_F(MainFrameTest, CommandLineOpensAFileAndRecentFilesRemember)
+{
+    const QString path = writeFile(QStringLiteral("my note.txt"));
+    start({path});
+    EXPECT_EQ(document().GetPathName(), path);
+    EXPECT_TRUE(frame()->windowTitle().startsWith(QStringLiteral("my")));
+    ASSERT_EQ(frame()->recentFiles().files().size(), 1);
+    EXPECT_EQ(frame()->recentFiles().files()[0], path);
+
+    frame()->OnCommand(cmd::kFileNew);
+    EXPECT_TRUE(document().GetPathName().isEmpty());
+    EXPECT_EQ(frame()->windowTitle(), QStringLiteral("Message - Zintro"));
+    frame()->OnCommand(cmd::kRecentFile1);
+    EXPECT_EQ(document().GetPathName(), path) << "the recent file opens again";
+}
+
+TEST_F(MainFrameTest, CloseStoresThePlacementEvenWhenTheUserCancels)
+{
+    start();
+    frame()->setGeometry(40, 30, 700, 600);
+    document().SetModifiedFlag(true);
+    answer = mb::Cancel;
+    EXPECT_FALSE(frame()->close()) << "Cancel keeps the window";
+    const AppProfile& profile = *app->profile();
+    EXPECT_EQ(profile.getInt(kSettings, QStringLiteral("WndLeft"), -1), 40);
+    EXPECT_EQ(profile.getInt(kSettings, QStringLiteral("WndCX"), -1), 700);
+    EXPECT_EQ(profile.getInt(kSettings, QStringLiteral("Zoomed"), -1), 0);
+    answer = mb::No;
+    EXPECT_TRUE(frame()->close());
+}
+
+TEST_F(MainFrameTest, SizePaneFollowsTheDocument)
+{
+    start();
+    frame()->showMessageSize(1587);
+    EXPECT_EQ(frame()->sizePane()->text(), QStringLiteral("1.5 KB"));
+    frame()->showMessageSize(12);
+    EXPECT_EQ(frame()->sizePane()->text(), QStringLiteral("12 bytes"));
+}
+
+} // namespace
