@@ -57,7 +57,8 @@ bool copyFile(const QString& source, const QString& target, bool overwrite)
         return false;
     if (overwrite) {
         QSaveFile to(target);
-        return to.open(QIODevice::WriteOnly) && copyBytes(from, to) && to.commit();
+        // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+        return to.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && copyBytes(from, to) && to.commit();
     }
     // NewOnly fails when the target exists, in the same step that creates it.
     QFile to(target);
@@ -100,7 +101,8 @@ bool ReadTextFile(const QString& path, QString& text, qint64& length)
 FileErrorCause WriteUtf8TextFile(const QString& path, const QString& text)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fileErrorCause(file, true);
     const QByteArray bytes = ConvertToUtf8(text);
     if (file.write(bytes) != bytes.size() || !file.commit())

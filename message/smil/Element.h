@@ -16,6 +16,7 @@
 #include <vector>
 
 class CRegion;
+class ElementIdSet;
 
 // One node of the presentation tree: a container (par, seq, a, switch) or a media element.
 // An element owns its children. A linked element's parent is the element whose child list holds
@@ -123,14 +124,21 @@ public:
     static std::optional<ElementKind> GetPackedKind(std::span<const std::byte> record);
 
 private:
+    friend class CSmilBody;
     friend class ElementRecordReader;
     friend class ElementRecordWriter;
+
+    // Moves the ids of this subtree into `ids` (the set of the body the subtree now belongs to),
+    // out of the set it was in; null when it leaves the body.
+    void JoinIdSet(ElementIdSet* ids);
 
     static int TimeSlot(TimeAttribute id);
     std::uint32_t OwnEnd() const;
 
     std::vector<std::unique_ptr<CElement>> m_children;
     CElement* m_parent = nullptr;
+    // The id set of the body whose tree holds this element; null outside a body.
+    ElementIdSet* m_idSet = nullptr;
     ElementKind m_kind = ElementKind::Par;
     CRegion* m_region = nullptr;
     FillMode m_fill = FillMode::NotSet;
