@@ -387,11 +387,17 @@ void CMMSController::LoadMediaContent(CElement* element)
         return;
     case ElementKind::Text: return LoadTextContent(*element, path);
     case ElementKind::Img: {
-        QImage thumbnail;
         qint64 size = 0;
         QSize pixels;
-        if (!path.isEmpty() && MakeThumbnail(path, thumbnail, size, pixels)) {
-            element->SetThumbnail(thumbnail);
+        if (!path.isEmpty() && ReadPictureInfo(path, size, pixels)) {
+            // The views ask for the thumbnails they show; most pages are not in view yet.
+            element->SetThumbnailMaker([path] {
+                QImage thumbnail;
+                qint64 bytes = 0;
+                QSize pictureSize;
+                MakeThumbnail(path, thumbnail, bytes, pictureSize);
+                return thumbnail;
+            });
             element->SetMediaSize(clampedSize(size));
             element->SetSize(pixels);
         } else {

@@ -110,16 +110,29 @@ FileErrorCause WriteUtf8TextFile(const QString& path, const QString& text)
 
 namespace {
 
+bool decodable(QSize size)
+{
+    return size.width() <= kMaxDecodedSide && size.height() <= kMaxDecodedSide;
+}
+
+void readFileSize(const QString& path, qint64& fileSize)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        fileSize = file.size();
+}
+
 // Decoding straight at thumbnail size spares most of a large JPEG's decoding. Pictures that are
 // turned when shown go the long way, since a scaled size applies before the turn.
 bool makeScaledThumbnail(const QString& path, QImage& thumbnail, QSize& pictureSize)
 {
     QImageReader reader(path);
     const QSize full = reader.size();
-    if (!full.isValid() || full.width() > kMaxDecodedSide || full.height() > kMaxDecodedSide ||
-        reader.transformation() != QImageIOHandler::TransformationNone)
+    if (!full.isValid() || !decodable(full) || reader.transformation() != QImageIOHandler::TransformationNone)
         return false;
-    reader.setScaledSize(full.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio));
+    // A picture that already fits keeps its own size, as the bitmap utility keeps it.
+    if (full.width() > kThumbnailSide || full.height() > kThumbnailSide)
+        reader.setScaledSize(full.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio));
     const QImage reduced = reader.read();
     if (reduced.isNull())
         return false;
@@ -132,11 +145,7 @@ bool makeScaledThumbnail(const QString& path, QImage& thumbnail, QSize& pictureS
 
 bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSize& pictureSize)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        fileSize = file.size();
-    file.close();
-
+    readFileSize(path, fileSize);
     if (makeScaledThumbnail(path, thumbnail, pictureSize))
         return true;
     CKBitmapUtil picture;
@@ -149,6 +158,24 @@ bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSi
         return false;
     pictureSize = loaded->size();
     thumbnail = *reduced;
+    return true;
+}
+
+bool ReadPictureInfo(const QString& path, qint64& fileSize, QSize& pictureSize)
+{
+    QImageReader reader(path);
+    const QSize stored = reader.size();
+    if (!stored.isValid()) {
+        // The format keeps no size in its header (or the file is no picture): decode it.
+        QImage thumbnail;
+        return MakeThumbnail(path, thumbnail, fileSize, pictureSize);
+    }
+    readFileSize(path, fileSize);
+    if (!decodable(stored))
+        return false;
+    // The bitmap utility turns such a picture upright, and reports it so.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    pictureSize = turned ? stored.transposed() : stored;
     return true;
 }
 

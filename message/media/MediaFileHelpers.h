@@ -25,6 +25,11 @@ FileErrorCause WriteUtf8TextFile(const QString& path, const QString& text);
 // picture's own size. False when the picture cannot be loaded.
 bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSize& pictureSize);
 
+// What MakeThumbnail reports but the thumbnail, read from the picture's header where its format
+// records the size, so that a picture is not decoded to learn it. False when the file holds no
+// picture of a known format, or one too large to load.
+bool ReadPictureInfo(const QString& path, qint64& fileSize, QSize& pictureSize);
+
 // Whether a phone can carry the name: the name without its extension has only ASCII
 // characters and none of the characters that file names on a phone or MMS headers cannot hold
 // (controls, " * / : ; < > ? \ |). False for an empty name.

@@ -28,6 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPages = 20;
+constexpr qint64 kMessageBytes = 1024 * 1024;
 
 class Environment : public UserInterface, public DocumentEnvironment {
 public:
@@ -46,10 +47,10 @@ private:
     QString m_folder;
 };
 
-// A photo-like picture of about 50 KB: noise does not compress.
+// A photo-like picture of about 53 KB: noise does not compress.
 QByteArray noisyJpeg(int seed)
 {
-    QImage image(320, 240, QImage::Format_RGB32);
+    QImage image(360, 240, QImage::Format_RGB32);
     QRandomGenerator random(static_cast<quint32>(seed));
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -126,8 +127,8 @@ void BM_OpenAndSaveMessage(benchmark::State& state)
     const QString source = root.filePath(u"message.mms"_qs);
     const QString target = root.filePath(u"saved.mms"_qs);
     const qint64 size = makeMessage(temp, source);
-    if (size <= 0) {
-        state.SkipWithError("could not compose the message");
+    if (size < kMessageBytes) {
+        state.SkipWithError("could not compose a message of 1 MB");
         return;
     }
     // The presentation alone, as the baseline's SMIL reader loads it.
