@@ -309,19 +309,15 @@ bool CMMSController::BuildMessage(const QString& mmsPath, std::unique_ptr<CMulti
 std::unique_ptr<CMultipartFile> CMMSController::LoadPart(const QString& path) const
 {
     auto part = std::make_unique<CMultipartFile>();
+    if (part->LoadFromFile(path) > 0)
+        return part;
+    // Opened once more only to tell why it failed.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (m_services.ui)
-            ShowFileException(*m_services.ui, file, false, path);
-        return nullptr;
-    }
-    file.close();
-    if (part->LoadFromFile(path) <= 0) {
-        if (m_services.ui)
-            ShowFileError(*m_services.ui, FileErrorCause::InvalidFile, path);
-        return nullptr;
-    }
-    return part;
+    if (m_services.ui && !file.open(QIODevice::ReadOnly))
+        ShowFileException(*m_services.ui, file, false, path);
+    else if (m_services.ui)
+        ShowFileError(*m_services.ui, FileErrorCause::InvalidFile, path);
+    return nullptr;
 }
 
 void CMMSController::BuildHeader(CMMSHeader& header, const QByteArray& smilName) const

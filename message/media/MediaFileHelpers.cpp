@@ -170,7 +170,7 @@ bool ReadPictureInfo(const QString& path, qint64& fileSize, QSize& pictureSize)
         QImage thumbnail;
         return MakeThumbnail(path, thumbnail, fileSize, pictureSize);
     }
-    readFileSize(path, fileSize);
+    fileSize = reader.device()->size();
     if (!decodable(stored))
         return false;
     // The bitmap utility turns such a picture upright, and reports it so.
@@ -189,16 +189,26 @@ bool IsAsciiName(const QString& fileName)
 
 QString MakeUniqueFileName(const QString& folder, const QString& base, const QString& extension)
 {
+    return ClaimUniqueFileName(folder, base, extension,
+                               [](const QString& path) { return taken(path) ? NameClaim::Taken : NameClaim::Claimed; });
+}
+
+QString ClaimUniqueFileName(const QString& folder, const QString& base, const QString& extension,
+                            const std::function<NameClaim(const QString& path)>& claim)
+{
     const QString ext = extension.isEmpty() || extension.startsWith(u'.') ? extension
                                                                            : u'.' + extension;
     const QDir dir(folder);
     QString path = dir.filePath(base + ext);
-    for (int n = 0; taken(path); ++n) {
-        if (n == kMaxNameAttempts)
-            return {};
+    for (int n = 0; n <= kMaxNameAttempts; ++n) {
+        switch (claim(path)) {
+        case NameClaim::Claimed: return path;
+        case NameClaim::Failed: return {};
+        case NameClaim::Taken: break;
+        }
         path = dir.filePath(base + QString::number(n) + ext);
     }
-    return path;
+    return {};
 }
 
 QString MakeAsciiUniqueName(const QString& folder, const QString& fileName, const QString& extension)

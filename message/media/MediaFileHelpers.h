@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 // Moving media files and text between the user's folders, the temporary folder and the model.
 // Stateless; no function throws. Paths are absolute or relative to the working folder; folders
 // may end with a slash or not.
@@ -38,6 +40,14 @@ bool IsAsciiName(const QString& fileName);
 // The first path of folder/base.ext, folder/base0.ext, folder/base1.ext ... that names nothing
 // (a folder of that name counts as taken). `extension` may come with or without its dot.
 QString MakeUniqueFileName(const QString& folder, const QString& base, const QString& extension);
+
+// What a caller's attempt on one name of that list gave.
+enum class NameClaim { Claimed, Taken, Failed };
+// Hands the paths of MakeUniqueFileName's list to `claim` in turn until it claims one (the path
+// is returned) or fails (empty). A caller that creates the file exclusively in `claim` finds the
+// name and takes it in one step, so no other file can come between.
+QString ClaimUniqueFileName(const QString& folder, const QString& base, const QString& extension,
+                            const std::function<NameClaim(const QString& path)>& claim);
 
 // A free name in `folder` built from `fileName` without its extension, reduced to the characters
 // IsAsciiName accepts, or "Att" when none is left; empty without a folder or an extension.
