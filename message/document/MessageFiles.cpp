@@ -94,9 +94,10 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     m_sourcePath.clear();
     QString titleText;
     bool loaded = true;
+    WrittenFiles written;
     if (extension == kMmsExtension) {
         QString smilPath;
-        loaded = ImportMMS(path, smilPath);
+        loaded = ImportMMS(path, smilPath, written);
         if (loaded && !smilPath.isEmpty())
             loaded = LoadSmil(smilPath) && ResolveImportedSources();
         else if (loaded)
@@ -109,7 +110,7 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
             RepairPresentation();
         }
     } else if (isSmilExtension(extension)) {
-        loaded = LoadSmil(path) && CopySmilMedia(folder);
+        loaded = LoadSmil(path) && CopySmilMedia(folder, written);
         if (loaded) {
             titleText = name;
             m_smilName = name;
@@ -123,7 +124,7 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     }
 
     m_sourcePath = path;
-    LoadMediaContent(nullptr);
+    LoadMediaContent(nullptr, written);
     SetModifiedFlag(false);
     SetPathName(path);
     SetTitle(titleText);
@@ -137,7 +138,7 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     return true;
 }
 
-bool CMMSController::ImportMMS(const QString& path, QString& smilPath)
+bool CMMSController::ImportMMS(const QString& path, QString& smilPath, WrittenFiles& written)
 {
     m_header.reset();
     CMMSCodec2 codec;
@@ -170,10 +171,12 @@ bool CMMSController::ImportMMS(const QString& path, QString& smilPath)
             m_header = std::make_unique<CMMSHeader>();
             return false;
         }
-        if (isPresentation)
+        if (isPresentation) {
             smilPath = folder + stored.name;
-        else
-            m_importedParts.push_back({MultiByteToWideString(part->GetName(), kCodePageSystem),
+            continue;
+        }
+        written.insert(stored.name, part->GetData());
+        m_importedParts.push_back({MultiByteToWideString(part->GetName(), kCodePageSystem),
                                        MultiByteToWideString(part->GetContentId(), kCodePageSystem),
                                        part->GetContentTypeCode(), part->GetMimeType(), stored.name});
     }
@@ -366,26 +369,34 @@ bool CMMSController::IsHeaderChanged() const
 
 void CMMSController::LoadMediaContent(CElement* element)
 {
+    LoadMediaContent(element, {});
+}
+
+void CMMSController::LoadMediaContent(CElement* element, const WrittenFiles& written)
+{
     if (!element) {
         const CSmilBody* body = GetBody();
         for (int i = 0; body && i < body->GetCount(); ++i)
-            LoadMediaContent(body->GetAt(i));
+            LoadMediaContent(body->GetAt(i), written);
         return;
     }
     const QString src = element->GetAttribute(ElementAttribute::Src);
     const QString folder = TemporaryFolder();
     const QString path = isBareFileName(src) && !folder.isEmpty() ? folder + src : QString();
+    const auto known = path.isEmpty() ? written.cend() : written.constFind(src);
     switch (element->GetKind()) {
     case ElementKind::Par:
     case ElementKind::Seq:
         for (int i = 0; i < element->GetChildCount(); ++i)
-            LoadMediaContent(element->GetChildAt(i));
+            LoadMediaContent(element->GetChildAt(i), written);
         return;
-    case ElementKind::Text: return LoadTextContent(*element, path);
+    case ElementKind::Text: return LoadTextContent(*element, path, written);
     case ElementKind::Img: {
         qint64 size = 0;
         QSize pixels;
-        if (!path.isEmpty() && ReadPictureInfo(path, size, pixels)) {
+        const bool read = !path.isEmpty() && (known != written.cend() ? ReadPictureInfo(path, *known, size, pixels)
+                                                                      : ReadPictureInfo(path, size, pixels));
+        if (read) {
             // The views ask for the thumbnails they show; most pages are not in view yet.
             element->SetThumbnailMaker([path] {
                 QImage thumbnail;
@@ -406,28 +417,36 @@ void CMMSController::LoadMediaContent(CElement* element)
         const CRegion* region = element->GetRegion() ? element->GetRegion()
                                                      : FindRegion(element->GetAttribute(ElementAttribute::Region));
         element->SetThumbnail(MakeVideoThumbnail(region ? region->GetBackgroundColor() : kColorNotSet));
-        element->SetMediaSize(clampedSize(std::max<qint64>(GetFileSizeByPath(path), 0)));
+        const qint64 size = known != written.cend() ? known->size() : GetFileSizeByPath(path);
+        element->SetMediaSize(clampedSize(std::max<qint64>(size, 0)));
         return;
     }
     default:
-        if (const qint64 size = GetFileSizeByPath(path); size >= 0)
+        if (const qint64 size = known != written.cend() ? known->size() : GetFileSizeByPath(path); size >= 0)
             element->SetMediaSize(clampedSize(size));
         return;
     }
 }
 
-void CMMSController::LoadTextContent(CElement& element, const QString& path)
+void CMMSController::LoadTextContent(CElement& element, const QString& path, const WrittenFiles& written)
 {
+    const auto readText = [&written](const QString& file, QString& text, qint64& length) {
+        const auto known = written.constFind(fileNameOf(file));
+        if (known == written.cend())
+            return ReadTextFile(file, text, length);
+        length = known->size();
+        return DecodeTextFile(*known, text);
+    };
     QString text;
     qint64 length = 0;
-    if (!path.isEmpty() && ReadTextFile(path, text, length)) {
+    if (!path.isEmpty() && readText(path, text, length)) {
         element.SetText(text);
         element.SetMediaSize(clampedSize(length));
         return;
     }
     QString partPath = TemporaryFolder();
     if (FindPartNameByContentId(partPath, element.GetAttribute(ElementAttribute::Src)) &&
-        ReadTextFile(partPath, text, length)) {
+        readText(partPath, text, length)) {
         element.SetAttribute(ElementAttribute::Src, fileNameOf(partPath));
         element.SetText(text);
         element.SetMediaSize(clampedSize(length));

@@ -4,6 +4,7 @@
 #include "message/text/TextConversions.h"
 #include "platform/suite/BitmapUtil.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,7 +87,12 @@ bool ReadTextFile(const QString& path, QString& text, qint64& length)
     if (length > kMaxTextFileSize)
         return false;
     const QByteArray bytes = file.readAll();
-    if (bytes.size() != length)
+    return bytes.size() == length && DecodeTextFile(bytes, text);
+}
+
+bool DecodeTextFile(const QByteArray& bytes, QString& text)
+{
+    if (bytes.size() > kMaxTextFileSize)
         return false;
     const auto decoded = DecodeTextBuffer(bytes);
     if (!decoded || decoded->isEmpty()) {
@@ -141,6 +147,24 @@ bool makeScaledThumbnail(const QString& path, QImage& thumbnail, QSize& pictureS
     return true;
 }
 
+// `reader` reads the file at `path`, or its bytes.
+bool readPictureHeader(const QString& path, QImageReader& reader, qint64& fileSize, QSize& pictureSize)
+{
+    const QSize stored = reader.size();
+    if (!stored.isValid()) {
+        // The format keeps no size in its header (or the file is no picture): decode it.
+        QImage thumbnail;
+        return MakeThumbnail(path, thumbnail, fileSize, pictureSize);
+    }
+    fileSize = reader.device()->size();
+    if (!decodable(stored))
+        return false;
+    // The bitmap utility turns such a picture upright, and reports it so.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    pictureSize = turned ? stored.transposed() : stored;
+    return true;
+}
+
 } // namespace
 
 bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSize& pictureSize)
@@ -164,19 +188,15 @@ bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSi
 bool ReadPictureInfo(const QString& path, qint64& fileSize, QSize& pictureSize)
 {
     QImageReader reader(path);
-    const QSize stored = reader.size();
-    if (!stored.isValid()) {
-        // The format keeps no size in its header (or the file is no picture): decode it.
-        QImage thumbnail;
-        return MakeThumbnail(path, thumbnail, fileSize, pictureSize);
-    }
-    fileSize = reader.device()->size();
-    if (!decodable(stored))
-        return false;
-    // The bitmap utility turns such a picture upright, and reports it so.
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    pictureSize = turned ? stored.transposed() : stored;
-    return true;
+    return readPictureHeader(path, reader, fileSize, pictureSize);
+}
+
+bool ReadPictureInfo(const QString& path, const QByteArray& bytes, qint64& fileSize, QSize& pictureSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return readPictureHeader(path, reader, fileSize, pictureSize);
 }
 
 bool IsAsciiName(const QString& fileName)

@@ -17,6 +17,8 @@
 // byte length once the file opens. False when it cannot be opened or read, or when it decodes
 // to nothing; only in that last case is `text` emptied.
 bool ReadTextFile(const QString& path, QString& text, qint64& length);
+// As ReadTextFile, for the bytes of such a file already in memory.
+bool DecodeTextFile(const QByteArray& bytes, QString& text);
 
 // Writes `text` as UTF-8 without byte-order mark or terminator, replacing the file whole (a
 // temporary file renamed over it). The cause of the failure, or None.
@@ -31,6 +33,9 @@ bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSi
 // records the size, so that a picture is not decoded to learn it. False when the file holds no
 // picture of a known format, or one too large to load.
 bool ReadPictureInfo(const QString& path, qint64& fileSize, QSize& pictureSize);
+// As ReadPictureInfo for the file at `path` whose bytes are already in memory; the file is read
+// only when the header keeps no size.
+bool ReadPictureInfo(const QString& path, const QByteArray& bytes, qint64& fileSize, QSize& pictureSize);
 
 // Whether a phone can carry the name: the name without its extension has only ASCII
 // characters and none of the characters that file names on a phone or MMS headers cannot hold
