@@ -9,6 +9,7 @@
 #include "message/document/internal/PartFileNames.h"
 #include "message/media/ExtensionFilter.h"
 #include "message/media/MediaFileHelpers.h"
+#include "message/media/MediaInfoCache.h"
 #include "message/mms/ContentTypes.h"
 #include "message/mms/MMSCodec2.h"
 #include "message/mms/MMSHeader.h"
@@ -202,8 +203,11 @@ bool CMMSController::LoadSmil(const QString& path)
 
 void CMMSController::RepairPresentation()
 {
+    // A sound or clip that several elements name is measured once.
+    MediaInfoCache audioVideo(m_audioVideoInfo);
+    MediaInfoCache midi(m_midiInfo);
     CSanityChecker checker;
-    checker.SetMediaInfoProviders(&m_audioVideoInfo, nullptr, &m_midiInfo);
+    checker.SetMediaInfoProviders(&audioVideo, nullptr, &midi);
     checker.SetBaseFolder(TemporaryFolder());
     checker.Check(*this);
 }
