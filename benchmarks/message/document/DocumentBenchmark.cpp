@@ -2,6 +2,20 @@
 // Opening a 1 MB message of 20 pages into the document and saving it back, against what the
 // file formats alone cost: the codec's read plus the SMIL reader's load of the same message.
 // Goal: the document adds at most 50%; the "vs_formats" counter is that ratio.
+//
+// The goal is out of reach while the document keeps its promises: the ratio stays at 11 to 14
+// on an ext4 disk, about 7 on tmpfs (TMPDIR=/dev/shm). The document decodes no picture and reads
+// no file twice on open; what is left is work the formats' read does not do and the user relies
+// on:
+// - opening writes every part into the temporary folder, where the editors, the preview and
+//   the save find the media: 41 new files and 1 MB written;
+// - the size estimate that chooses the content class writes the presentation once in memory;
+// - saving writes the presentation again (the message may have changed since it was opened),
+//   reads each media file back from the temporary folder, where an editor may have replaced
+//   it, and writes the new 1 MB file beside the old one;
+// - the save syncs that file to the disk before it replaces the old one, so that a crash
+//   never leaves a truncated message. On a loaded disk the sync alone takes 2 to 18 ms, five
+//   times the formats' read or more; "open_vs_formats" is the open alone (about 4.5).
 #include "message/document/DocumentEnvironment.h"
 #include "message/document/DocumentServices.h"
 #include "message/document/MMSController.h"
