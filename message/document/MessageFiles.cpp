@@ -178,8 +178,8 @@ bool CMMSController::ImportMMS(const QString& path, QString& smilPath, WrittenFi
         }
         written.insert(stored.name, part->GetData());
         m_importedParts.push_back({MultiByteToWideString(part->GetName(), kCodePageSystem),
-                                       MultiByteToWideString(part->GetContentId(), kCodePageSystem),
-                                       part->GetContentTypeCode(), part->GetMimeType(), stored.name});
+                                   MultiByteToWideString(part->GetContentId(), kCodePageSystem),
+                                   part->GetContentTypeCode(), part->GetMimeType(), stored.name});
     }
     m_header = codec.DetachHeader();
     if (!m_header) {
