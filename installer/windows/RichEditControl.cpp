@@ -124,10 +124,12 @@ private:
         if (c == '*') {
             m_groups.back().skipped = true;
         } else if (c == '\'') {
-            const bool ok = m_at + 2 <= m_rtf.size();
-            const int value = ok ? m_rtf.mid(m_at, 2).toInt(nullptr, 16) : 0;
+            bool ok = false;
+            const int value = m_at + 2 <= m_rtf.size() ? m_rtf.mid(m_at, 2).toInt(&ok, 16) : 0;
             m_at = std::min<qsizetype>(m_at + 2, m_rtf.size());
-            putByte(static_cast<char>(value));
+            // A cut or malformed escape stands for no character, not for a NUL in the text.
+            if (ok)
+                putByte(static_cast<char>(value));
         } else if (c == '~') {
             put(QChar(0x00A0));
         } else if (c == '\\' || c == '{' || c == '}') {

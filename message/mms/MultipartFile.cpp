@@ -76,7 +76,9 @@ bool CMultipartFile::SaveToFile(const QString& path) const
     if (m_data.isEmpty())
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(m_data) == m_data.size() && file.commit();
+    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(m_data) == m_data.size()
+        && file.commit();
 }
 
 qsizetype CMultipartFile::LoadFromFile(const QString& path)

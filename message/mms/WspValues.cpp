@@ -192,8 +192,13 @@ QByteArray WspEncodeEncodedString(const QString& text)
 {
     const QByteArray utf8 = WideToUtf8(text);
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii)
+    if (ascii && (text.isEmpty() || text.front().unicode() >= 0x20))
         return WspEncodeTextString(utf8);
+    return WspEncodeCharsetText(utf8);
+}
+
+QByteArray WspEncodeCharsetText(QByteArrayView utf8)
+{
     const QByteArray string = WspEncodeTextString(utf8);
     QByteArray out;
     if (!appendWspValueLength(out, string.size() + 1))

@@ -54,8 +54,12 @@ bool appendWspValueLength(QByteArray& out, qsizetype length);
 // the quote itself).
 QByteArray WspEncodeTextString(QByteArrayView text);
 
-// A plain text string for ASCII text, otherwise value length, UTF-8 charset and the UTF-8 text.
+// A plain text string for ASCII text that starts with a printable character (a reader takes a
+// first byte of 1 to 31 for a length), otherwise WspEncodeCharsetText of its UTF-8.
 QByteArray WspEncodeEncodedString(const QString& text);
+// Value length, the UTF-8 charset and `utf8` as a text string: the form that carries any text.
+// Empty when the value is too long for a value length.
+QByteArray WspEncodeCharsetText(QByteArrayView utf8);
 
 std::optional<std::size_t> WspDecodeUintvar(ByteView in, std::uint32_t& value);
 

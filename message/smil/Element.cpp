@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message/smil/Element.h"
 
+#include "message/smil/internal/ElementIdSet.h"
 #include "message/smil/internal/OwnedList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,28 @@ CElement::~CElement()
         m_children.pop_back();
 }
 
+const QImage& CElement::GetThumbnail() const
+{
+    if (m_makeThumbnail) {
+        // Taken out first, so that it runs once and what it holds goes with it.
+        const std::function<QImage()> make = std::exchange(m_makeThumbnail, nullptr);
+        m_thumbnail = make();
+    }
+    return m_thumbnail;
+}
+
+void CElement::SetThumbnail(QImage thumbnail)
+{
+    m_makeThumbnail = nullptr;
+    m_thumbnail = std::move(thumbnail);
+}
+
+void CElement::SetThumbnailMaker(std::function<QImage()> make)
+{
+    m_thumbnail = QImage();
+    m_makeThumbnail = std::move(make);
+}
+
 QString CElement::GetAttribute(ElementAttribute index) const
 {
     const int slot = AttributeSlot(index);
@@ -41,6 +65,10 @@ void CElement::SetAttribute(ElementAttribute index, const QString& text)
     const int slot = AttributeSlot(index);
     if (slot < 0)
         return;
+    if (index == ElementAttribute::Id && m_idSet) {
+        m_idSet->Remove(m_attributes[slot]);
+        m_idSet->Add(text);
+    }
     if (index == ElementAttribute::Src && text.startsWith(kContentIdPrefix, Qt::CaseSensitive))
         m_attributes[slot] = text.mid(kContentIdPrefix.size());
     else
@@ -106,6 +134,7 @@ int CElement::InsertChild(std::unique_ptr<CElement>&& child, const CElement* aft
         position = found == m_children.rend() ? m_children.end() : found.base();
     }
     child->m_parent = this;
+    child->JoinIdSet(m_idSet);
     m_children.insert(position, std::move(child));
     return 1;
 }
@@ -119,7 +148,22 @@ std::unique_ptr<CElement> CElement::RemoveChild(const CElement* child)
     std::unique_ptr<CElement> removed = std::move(*position);
     m_children.erase(position);
     removed->m_parent = nullptr;
+    removed->JoinIdSet(nullptr);
     return removed;
+}
+
+void CElement::JoinIdSet(ElementIdSet* ids)
+{
+    if (m_idSet == ids)
+        return;
+    const QString& id = m_attributes[static_cast<int>(ElementAttribute::Id)];
+    if (m_idSet)
+        m_idSet->Remove(id);
+    m_idSet = ids;
+    if (m_idSet)
+        m_idSet->Add(id);
+    for (const auto& child : m_children)
+        child->JoinIdSet(ids);
 }
 
 CElement* CElement::GetNextChild(const CElement* after) const

@@ -10,12 +10,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 class CRegion;
+class ElementIdSet;
 
 // One node of the presentation tree: a container (par, seq, a, switch) or a media element.
 // An element owns its children. A linked element's parent is the element whose child list holds
@@ -59,8 +61,11 @@ public:
     QString GetText() const { return m_text; }
     void SetText(const QString& text) { m_text = text; }
 
-    const QImage& GetThumbnail() const { return m_thumbnail; }
-    void SetThumbnail(QImage thumbnail) { m_thumbnail = std::move(thumbnail); }
+    // A small picture of the media for the views. One given as a maker is made by the first call
+    // and kept, so that opening a message need not decode every picture the views never show.
+    const QImage& GetThumbnail() const;
+    void SetThumbnail(QImage thumbnail);
+    void SetThumbnailMaker(std::function<QImage()> make);
 
     // The media's natural size in pixels.
     QSize GetSize() const { return m_size; }
@@ -123,14 +128,21 @@ public:
     static std::optional<ElementKind> GetPackedKind(std::span<const std::byte> record);
 
 private:
+    friend class CSmilBody;
     friend class ElementRecordReader;
     friend class ElementRecordWriter;
+
+    // Moves the ids of this subtree into `ids` (the set of the body the subtree now belongs to),
+    // out of the set it was in; null when it leaves the body.
+    void JoinIdSet(ElementIdSet* ids);
 
     static int TimeSlot(TimeAttribute id);
     std::uint32_t OwnEnd() const;
 
     std::vector<std::unique_ptr<CElement>> m_children;
     CElement* m_parent = nullptr;
+    // The id set of the body whose tree holds this element; null outside a body.
+    ElementIdSet* m_idSet = nullptr;
     ElementKind m_kind = ElementKind::Par;
     CRegion* m_region = nullptr;
     FillMode m_fill = FillMode::NotSet;
@@ -142,6 +154,8 @@ private:
     QString m_text;
     std::uint32_t m_mediaDuration = 0;
     std::uint32_t m_mediaSize = 0;
-    QImage m_thumbnail;
+    mutable QImage m_thumbnail;
+    // Set until the thumbnail is made.
+    mutable std::function<QImage()> m_makeThumbnail;
     QSize m_size{0, 0};
 };

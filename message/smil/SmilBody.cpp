@@ -30,6 +30,7 @@ int CSmilBody::InsertAfter(std::unique_ptr<CElement>&& element, const CElement* 
             return 0;
         ++position;
     }
+    element->JoinIdSet(&m_ids);
     m_elements.insert(position, std::move(element));
     return 1;
 }
@@ -41,6 +42,7 @@ std::unique_ptr<CElement> CSmilBody::Remove(const CElement* element)
         return nullptr;
     std::unique_ptr<CElement> removed = std::move(*position);
     m_elements.erase(position);
+    removed->JoinIdSet(nullptr);
     return removed;
 }
 

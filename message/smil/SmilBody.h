@@ -2,6 +2,7 @@
 #pragma once
 
 #include "message/smil/Element.h"
+#include "message/smil/internal/ElementIdSet.h"
 
 #include <memory>
 #include <vector>
@@ -9,6 +10,11 @@
 // The body of a presentation: the ordered top-level elements (pages), which it owns.
 class CSmilBody {
 public:
+    CSmilBody() = default;
+    // Its elements point at its id set: a body stays where it was made.
+    CSmilBody(const CSmilBody&) = delete;
+    CSmilBody& operator=(const CSmilBody&) = delete;
+
     // Puts `element` first when `after` is null, right behind `after` when that is a top-level
     // element, and answers 1. An unknown `after` inserts nothing and answers 0, and a null
     // element answers 0; in both cases `element` stays with the caller.
@@ -24,6 +30,11 @@ public:
     int GetCount() const { return static_cast<int>(m_elements.size()); }
     CElement* GetAt(int index) const;
 
+    // True when an element anywhere in the body's trees has this id; constant time on average.
+    bool UsesId(const QString& id) const { return m_ids.Contains(id); }
+
 private:
+    // Declared first so that it outlives the elements that point at it.
+    ElementIdSet m_ids;
     std::vector<std::unique_ptr<CElement>> m_elements;
 };

@@ -100,8 +100,10 @@ CElement* CSmilDocument::GetPrevElement(const CElement* before) const
 
 CElement* CSmilDocument::FindElementByID(const QString& id) const
 {
-    for (CElement* page = GetNextElement(nullptr); page; page = GetNextElement(page)) {
-        if (CElement* found = page->FindElementByID(id))
+    if (!m_body || !m_body->UsesId(id))
+        return nullptr;
+    for (int i = 0; i < m_body->GetCount(); ++i) {
+        if (CElement* found = m_body->GetAt(i)->FindElementByID(id))
             return found;
     }
     return nullptr;
@@ -135,10 +137,10 @@ CSmilLayout* CSmilDocument::GetNextLayout(const CSmilLayout* after) const
 void CSmilDocument::SetCurrentLayout(CSmilLayout* layout)
 {
     m_currentLayout = layout;
-    if (!layout)
+    if (!layout || !m_body)
         return;
-    for (CElement* page = GetNextElement(nullptr); page; page = GetNextElement(page))
-        ResolveRegion(page);
+    for (int i = 0; i < m_body->GetCount(); ++i)
+        ResolveRegion(m_body->GetAt(i));
 }
 
 CRegion* CSmilDocument::FindRegionInLayout(const QString& id, const CSmilLayout* layout)
@@ -164,8 +166,8 @@ void CSmilDocument::ResolveRegion(CElement* element) const
         return;
     const QString name = element->GetAttribute(ElementAttribute::Region);
     element->SetRegion(name.isNull() ? nullptr : FindRegion(name));
-    for (CElement* child = element->GetNextChild(nullptr); child; child = element->GetNextChild(child))
-        ResolveRegion(child);
+    for (int i = 0; i < element->GetChildCount(); ++i)
+        ResolveRegion(element->GetChildAt(i));
 }
 
 QString CSmilDocument::GenerateID(const QString& prefix)
@@ -184,7 +186,7 @@ QString CSmilDocument::GenerateUniqueID(const QString& prefix) const
 
 bool CSmilDocument::IsIdInUse(const QString& id) const
 {
-    if (FindElementByID(id))
+    if (m_body && m_body->UsesId(id))
         return true;
     for (const auto& layout : m_layouts) {
         const CRootLayout* root = layout->GetRootLayout();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading and writing SMIL files must grow linearly with the number of pages: 10,000 pages may
-// take at most 12 times as long as 1,000, and 1,000 pages must read in under 50 ms.
+// Reading and writing SMIL files must grow linearly with the number of pages, whether the file
+// gives its elements ids or not (other tools often give none): 10,000 pages may take at most 11
+// times as long as 1,000 and 65,535 pages (the most a presentation holds) at most 7 times as long
+// as 10,000; 1,000 pages must read in under 50 ms and 65,535 pages without ids in under 0.5 s.
 #include "message/smil/SmilDocument.h"
 #include "message/smil/SmilXmlFile.h"
 
@@ -18,12 +20,15 @@ namespace {
 
 // Elements are made directly: the document's own factories look for unused ids in the whole
 // presentation, which would make building it, not the file, the cost measured.
-void AddMedia(CElement* page, ElementKind kind, const QString& src, const QString& region)
+enum class Ids { Given, None };
+
+void AddMedia(CElement* page, ElementKind kind, const QString& src, const QString& region, Ids ids)
 {
     auto media = std::make_unique<CElement>();
     media->SetKind(kind);
     media->SetAttribute(ElementAttribute::Src, src);
-    media->SetAttribute(ElementAttribute::Id, u"id_" + src);
+    if (ids == Ids::Given)
+        media->SetAttribute(ElementAttribute::Id, u"id_" + src);
     media->SetAttribute(ElementAttribute::Region, region);
     media->SetTime(TimeAttribute::Begin, Milliseconds(0));
     media->SetTime(TimeAttribute::End, Milliseconds(10000));
@@ -31,7 +36,7 @@ void AddMedia(CElement* page, ElementKind kind, const QString& src, const QStrin
 }
 
 // A presentation of the composer's shape: two regions, each page a picture, a text and a sound.
-void BuildPresentation(CSmilDocument& document, CSmilLayout*& layout, int pages)
+void BuildPresentation(CSmilDocument& document, CSmilLayout*& layout, int pages, Ids ids)
 {
     document.Reset();
     layout = document.AddLayout();
@@ -47,9 +52,9 @@ void BuildPresentation(CSmilDocument& document, CSmilLayout*& layout, int pages)
         CElement* raw = page.get();
         body->InsertAfter(std::move(page), body->GetAt(body->GetCount() - 1));
         const QString n = QString::number(i);
-        AddMedia(raw, ElementKind::Img, u"picture" + n + u".jpg", QStringLiteral("Image"));
-        AddMedia(raw, ElementKind::Text, u"Text" + n + u".txt", QStringLiteral("Text"));
-        AddMedia(raw, ElementKind::Audio, u"sound" + n + u".amr", QString());
+        AddMedia(raw, ElementKind::Img, u"picture" + n + u".jpg", QStringLiteral("Image"), ids);
+        AddMedia(raw, ElementKind::Text, u"Text" + n + u".txt", QStringLiteral("Text"), ids);
+        AddMedia(raw, ElementKind::Audio, u"sound" + n + u".amr", QString(), ids);
     }
 }
 
@@ -59,34 +64,53 @@ struct Fixture {
     CSmilDocument document;
     CSmilLayout* layout = nullptr;
 
-    explicit Fixture(int pages)
+    Fixture(int pages, Ids ids)
         : path(dir.filePath(QStringLiteral("presentation.smil")))
     {
-        BuildPresentation(document, layout, pages);
+        BuildPresentation(document, layout, pages, ids);
         CSmilXmlFile(document).Save(layout, path);
     }
 };
 
+// As the message document loads a file: read it, then bind every element to its region.
 bool LoadInto(CSmilDocument& target, const QString& path)
 {
     CSmilLayout* layout = target.AddLayout();
-    return CSmilXmlFile(target).Load(layout, path) == SmilFileResult::Ok;
+    if (CSmilXmlFile(target).Load(layout, path) != SmilFileResult::Ok)
+        return false;
+    target.SetCurrentLayout(layout);
+    return true;
+}
+
+Ids IdsOf(const benchmark::State& state)
+{
+    return state.range(1) ? Ids::Given : Ids::None;
+}
+
+// Pages, and 1 when the file gives ids.
+void PageAndIdArgs(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"pages", "ids"});
+    for (const int ids : {1, 0}) {
+        for (const int pages : {1000, 10000, 65535})
+            benchmark->Args({pages, ids});
+    }
 }
 
 void BM_SaveSmil(benchmark::State& state)
 {
-    Fixture fixture(static_cast<int>(state.range(0)));
+    Fixture fixture(static_cast<int>(state.range(0)), IdsOf(state));
     for (auto _ : state) {
         if (CSmilXmlFile(fixture.document).Save(fixture.layout, fixture.path) != SmilFileResult::Ok)
             state.SkipWithError("save failed");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SaveSmil)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSmil)->Apply(PageAndIdArgs)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSmil(benchmark::State& state)
 {
-    Fixture fixture(static_cast<int>(state.range(0)));
+    Fixture fixture(static_cast<int>(state.range(0)), IdsOf(state));
     CSmilDocument target;
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,12 +121,12 @@ void BM_LoadSmil(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadSmil)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSmil)->Apply(PageAndIdArgs)->Unit(benchmark::kMillisecond);
 
 // The median of a few runs of `work`, in milliseconds; `prepare` runs untimed before each.
 double MedianMs(const std::function<void()>& prepare, const std::function<void()>& work)
 {
-    std::array<double, 7> runs{};
+    std::array<double, 5> runs{};
     for (double& run : runs) {
         prepare();
         const auto start = std::chrono::steady_clock::now();
@@ -113,34 +137,48 @@ double MedianMs(const std::function<void()>& prepare, const std::function<void()
     return runs[runs.size() / 2];
 }
 
-// Prints how the cost grows from 1,000 to 10,000 pages and whether the targets hold.
+struct Timings {
+    double load = 0;
+    double save = 0;
+};
+
+Timings Measure(int pages, Ids ids)
+{
+    Fixture fixture(pages, ids);
+    CSmilDocument target;
+    return {MedianMs([&target] { target.Reset(); }, [&] { LoadInto(target, fixture.path); }),
+            MedianMs([] {}, [&fixture] { CSmilXmlFile(fixture.document).Save(fixture.layout, fixture.path); })};
+}
+
+// Prints how the cost grows from 1,000 to 10,000 and from 10,000 to 65,535 pages and whether the
+// targets hold; state.range(0) is 1 for files with ids.
 void BM_GrowthRatios(benchmark::State& state)
 {
-    Fixture small(1000);
-    Fixture large(10000);
-    CSmilDocument target;
-    const auto load = [&target](const Fixture& fixture) {
-        return MedianMs([&target] { target.Reset(); }, [&] { LoadInto(target, fixture.path); });
-    };
-    const auto save = [](Fixture& fixture) {
-        return MedianMs([] {}, [&fixture] { CSmilXmlFile(fixture.document).Save(fixture.layout, fixture.path); });
-    };
-    double load1k = 0;
-    double loadRatio = 0;
-    double saveRatio = 0;
+    const Ids ids = state.range(0) ? Ids::Given : Ids::None;
+    Timings small, medium, large;
     for (auto _ : state) {
-        load1k = load(small);
-        loadRatio = load(large) / load1k;
-        saveRatio = save(large) / save(small);
+        small = Measure(1000, ids);
+        medium = Measure(10000, ids);
+        large = Measure(65535, ids);
     }
-    state.counters["load_1k_ms"] = load1k;
-    state.counters["load_10k_over_1k"] = loadRatio;
-    state.counters["save_10k_over_1k"] = saveRatio;
-    const bool met = load1k < 50.0 && loadRatio <= 12.0 && saveRatio <= 12.0;
+    const double load10k = medium.load / small.load;
+    const double save10k = medium.save / small.save;
+    const double loadMax = large.load / medium.load;
+    const double saveMax = large.save / medium.save;
+    state.counters["load_1k_ms"] = small.load;
+    state.counters["load_65535_ms"] = large.load;
+    state.counters["load_10k_over_1k"] = load10k;
+    state.counters["save_10k_over_1k"] = save10k;
+    state.counters["load_65535_over_10k"] = loadMax;
+    state.counters["save_65535_over_10k"] = saveMax;
+    const bool met = small.load < 50.0 && load10k <= 11.0 && save10k <= 11.0 && loadMax <= 7.0 && saveMax <= 7.0
+        && (ids == Ids::Given || large.load < 500.0);
     state.SetLabel(met ? "targets met" : "TARGETS MISSED");
-    std::printf("1,000 pages read in %.2f ms; 10,000 / 1,000 pages: read x%.2f, write x%.2f (%s)\n", load1k,
-                loadRatio, saveRatio, met ? "targets met" : "TARGETS MISSED");
+    std::printf("%s: 1,000 pages read in %.2f ms, 65,535 in %.2f ms; 10,000 / 1,000 pages: read x%.2f, "
+                "write x%.2f; 65,535 / 10,000 pages: read x%.2f, write x%.2f (%s)\n",
+                ids == Ids::Given ? "with ids" : "without ids", small.load, large.load, load10k, save10k, loadMax,
+                saveMax, met ? "targets met" : "TARGETS MISSED");
 }
-BENCHMARK(BM_GrowthRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowthRatios)->ArgName("ids")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

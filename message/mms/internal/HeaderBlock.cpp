@@ -396,8 +396,11 @@ std::optional<QByteArray> encodeHeaders(const CMMSHeader& header)
     appendWspByte(out, kMessageType);
     appendWspByte(out, header.GetMessageType());
     appendWspByte(out, kTransactionId);
-    out.append(header.GetTransactionId());
-    out.append('\0');
+    // An id read from another file may hold any bytes; one that starts with a control byte would
+    // read back as a length, so it goes in the charset form, which readers of this field accept.
+    const QByteArray& id = header.GetTransactionId();
+    out.append(id.isEmpty() || static_cast<std::uint8_t>(id[0]) >= 0x20 ? WspEncodeTextString(id)
+                                                                        : WspEncodeCharsetText(id));
     appendWspByte(out, kMmsVersion);
     appendWspByte(out, header.GetMmsVersion());
     if (!appendFrom(out, header))

@@ -133,11 +133,11 @@ SmilFileResult SmilReader::Read(const xmlNode* documentElement)
     CSmilBody* body = m_owner.GetBody();
     if (m_elementCount == 0 || !body)
         return SmilFileResult::NoContent;
-    // Only now are all ids of the file known, so that a new id cannot repeat one of them.
-    for (CElement* element : m_unnamed)
-        element->SetAttribute(ElementAttribute::Id, NewId());
     for (auto& page : pages)
         body->InsertAfter(std::move(page), body->GetAt(body->GetCount() - 1));
+    // Only now does the body know all ids of the file, so that a new id cannot repeat one of them.
+    for (CElement* element : m_unnamed)
+        element->SetAttribute(ElementAttribute::Id, NewId());
     return SmilFileResult::Ok;
 }
 
@@ -164,7 +164,7 @@ void SmilReader::ReadRegion(const xmlNode* node)
         const QString value = AttributeValue(attribute);
         if (ReadLayoutItemAttribute(name, value, *region)) {
             if (name == "id")
-                m_usedIds.insert(value);
+                m_regionIds.insert(value);
             continue;
         }
         const auto setLength = [&](RegionLengthIndex index) {
@@ -240,8 +240,7 @@ QString SmilReader::NewId()
     QString id;
     do {
         id = m_owner.GenerateUniqueID(QString());
-    } while (m_usedIds.contains(id));
-    m_usedIds.insert(id);
+    } while (m_regionIds.contains(id));
     return id;
 }
 
@@ -253,8 +252,6 @@ void SmilReader::ReadElementAttributes(const xmlNode* node, CElement& element)
 
         if (const int index = IndexOf(kStringAttributeNames, name); index >= 0) {
             element.SetAttribute(static_cast<ElementAttribute>(index), value);
-            if (index == static_cast<int>(ElementAttribute::Id))
-                m_usedIds.insert(value);
             continue;
         }
         if (const int index = IndexOf(kTestAttributeNames, name); index >= 0) {

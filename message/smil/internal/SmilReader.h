@@ -35,13 +35,14 @@ private:
     // False when the body nests deeper than the limit.
     bool ReadBodyLevel(const xmlNode* node, CElement* parent, int depth, Pages& pages);
     void ReadElementAttributes(const xmlNode* node, CElement& element);
-    // An id of the prefix of new elements, unused in the document and in the file.
+    // An id of the prefix of new elements, unused in the document and in the file's regions; the
+    // file's elements are in the body by then.
     QString NewId();
 
     CSmilDocument& m_owner;
     CSmilLayout& m_layout;
-    // Ids the file gives, and those given to elements without one.
-    QSet<QString> m_usedIds;
+    // The region ids of the file: `m_layout` need not be one of the owner's layouts.
+    QSet<QString> m_regionIds;
     // Elements the file gives no id; they get one when the whole body has been read.
     std::vector<CElement*> m_unnamed;
     int m_elementCount = 0;

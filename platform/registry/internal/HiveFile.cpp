@@ -119,7 +119,8 @@ RegResult loadHive(const QString& file, HiveNode& root)
 RegResult saveHive(const QString& file, const HiveNode& root)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return RegResult::AccessDenied;
     const QByteArray text = serializeHive(root);
     if (out.write(text) != text.size() || !out.commit())

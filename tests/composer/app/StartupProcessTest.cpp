@@ -53,7 +53,9 @@ TEST(StartupProcessTest, ComposerWithoutASuiteStopsAtTheModulesMissingDialog)
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(ZINTRO_PROGRAM));
-    EXPECT_FALSE(process.waitForFinished(2000)) << "the dialog must wait for the user";
+    ASSERT_TRUE(process.waitForStarted(kStartupTimeoutMs)) << "the program did not start";
+    EXPECT_FALSE(process.waitForFinished(2000));
+    EXPECT_EQ(process.state(), QProcess::Running) << "the dialog must wait for the user";
     process.kill();
     process.waitForFinished();
 }

@@ -227,8 +227,17 @@ TEST(ControlsScreenshot, ButtonAndSlider)
     slider->LoadBitmaps(&module, skin::kThumb, skin::kTrack, 0x00F0F0F0);
     slider->Create(&panel, 2, QRect(20, 4, 0, 0), true);
     slider->SetPos(30);
-    EXPECT_TRUE(panel.grab().toImage().save(testsupport::outputPath(
-        QStringLiteral("composer/controls/button-and-slider.png"))));
+    const QImage shot = panel.grab().toImage();
+    EXPECT_TRUE(shot.save(testsupport::outputPath(QStringLiteral("composer/controls/button-and-slider.png"))));
+
+    const QImage pixels = shot.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(pixels.pixel(10, 7), qRgb(254, 0, 0)) << "the button's face, blended like every skin picture";
+    EXPECT_EQ(pixels.pixel(4, 7), panel.palette().window().color().rgb()) << "the button's transparent column";
+    EXPECT_EQ(pixels.pixel(20 + 85, 8), slider->track().pixel(85, 4)) << "the slider's track";
+    int thumbColumns = 0;
+    for (int x = 20; x < 20 + slider->track().width(); ++x)
+        thumbColumns += pixels.pixel(x, 8) == qRgb(254, 254, 0) ? 1 : 0;
+    EXPECT_EQ(thumbColumns, 10) << "the slider's thumb";
 }
 
 } // namespace

@@ -38,6 +38,17 @@ bool webUpdateOn(const CConfiguration& c)
     return web.enabled;
 }
 
+// Everything a command-line option can change, to show that an option changed nothing.
+QStringList optionState(const CConfiguration& c)
+{
+    const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {c.GetTargetFolder().value, flag(c.GetTargetFolder().given), c.GetSilentMode(), c.GetReinstallMode(),
+            c.GetCommonCustomOptions(), c.GetMsiDisable(), QString::number(c.GetDefaultLanguage()),
+            QString::number(c.GetPackageCount()), flag(c.IsAutorunDisabled()), flag(c.IsLoggingOff()),
+            flag(c.IsMaintenance()), flag(c.GetUnpackTarget().given), flag(c.GetUninstallTarget().given),
+            flag(webUpdateOn(c))};
+}
+
 struct OptionCase {
     const char* label;
     QStringList arguments;
@@ -100,7 +111,7 @@ TEST(CommandLineTest, ArgumentsAsAShellPassesThem)
          [](const CConfiguration& c) { return c.GetMsiDisable() == QLatin1String("DIU"); }},
         {"reinstall mode needs one value", {QStringLiteral("/REINSTALLMODE=a;b"), QStringLiteral("/REINSTALLMODE=vomus")}, 1,
          [](const CConfiguration& c) { return c.GetReinstallMode() == QLatin1String("vomus"); }},
-        {"test", {QStringLiteral("/TEST=anything")}, 1, [](const CConfiguration&) { return true; }},
+        {"test", {QStringLiteral("/TEST=anything")}, 1, [](const CConfiguration& c) { return optionState(c) == optionState(*configured()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -4,6 +4,7 @@
 #include "installer/payload/PayloadEvent.h"
 #include "installer/payload/PayloadLayout.h"
 #include "tests/installer/payload/PayloadFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 using namespace payloadtest;
@@ -168,17 +170,18 @@ TEST_F(PayloadReaderTest, QueuedExtractionsReportByEvent)
 
 TEST_F(PayloadReaderTest, UnpackRefusesItemsThatEscapeTheTarget)
 {
-    const char* hostile[] = {"../escape.txt", "a/../../escape.txt", "/tmp/absolute.txt"};
-    for (const char* name : hostile) {
-        SCOPED_TRACE(name);
+    const QString absolute = path("absolute.txt"); // the test's own folder, never a shared one
+    const QString hostile[] = {QStringLiteral("../escape.txt"), QStringLiteral("a/../../escape.txt"), absolute};
+    for (const QString& name : hostile) {
+        SCOPED_TRACE(name.toStdString());
         CPayloadReader reader;
-        ASSERT_EQ(reader.Open(programWith({{QStringLiteral("fine.txt"), "ok"}, {QString::fromUtf8(name), "evil"}}), nullptr),
+        ASSERT_EQ(reader.Open(programWith({{QStringLiteral("fine.txt"), "ok"}, {name, "evil"}}), nullptr),
                   PayloadResult::Ok);
         reader.SetTargetFolder(path("work/target"));
         EXPECT_EQ(reader.UnpackAll(), PayloadResult::Failed);
         EXPECT_FALSE(QFile::exists(path("work/escape.txt")));
         EXPECT_FALSE(QFile::exists(path("escape.txt")));
-        EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolute.txt")));
+        EXPECT_FALSE(QFile::exists(absolute));
     }
 }
 
@@ -263,4 +266,30 @@ TEST_F(PayloadReaderTest, CreateDirectoryTreeMakesEveryMissingLevel)
     writeFile(path("file"), "x");
     EXPECT_FALSE(CPayloadReader::CreateDirectoryTree(path("file")));
     EXPECT_FALSE(CPayloadReader::CreateDirectoryTree(path("file/sub")));
+}
+
+TEST_F(PayloadReaderTest, AFullDiskGivesWriteFailedAndKeepsTheOldFiles)
+{
+    const QByteArray big = noise(64 * 1024, 3);
+    CPayloadReader reader;
+    ASSERT_EQ(reader.Open(programWith({{QStringLiteral("Installations/big.msi"), big}}), nullptr), PayloadResult::Ok);
+    reader.SetTargetFolder(path("work"));
+    writeFile(path("work/Installations/big.msi"), "old package");
+
+    PayloadResult extracted = PayloadResult::Ok;
+    PayloadResult unpacked = PayloadResult::Ok;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isActive());
+        extracted = reader.ExtractFile(QStringLiteral("big.msi"), QStringLiteral("Installations\\"), true);
+        unpacked = reader.UnpackAll();
+    }
+    EXPECT_EQ(extracted, PayloadResult::WriteFailed);
+    EXPECT_EQ(unpacked, PayloadResult::WriteFailed);
+    const std::map<QString, QByteArray> expected = {{QStringLiteral("Installations"), "<dir>"},
+                                                    {QStringLiteral("Installations/big.msi"), "old package"}};
+    EXPECT_EQ(snapshot(path("work")), expected) << "a cut file replaced the old one or was left behind";
+
+    EXPECT_EQ(reader.ExtractFile(QStringLiteral("big.msi"), QStringLiteral("Installations\\"), true), PayloadResult::Ok);
+    EXPECT_EQ(readFile(path("work/Installations/big.msi")), big) << "the reader does not recover once there is room";
 }

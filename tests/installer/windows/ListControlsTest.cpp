@@ -453,6 +453,12 @@ TEST_F(ListControls, Screenshots)
 
     const QImage list = combo.List().GetHandle()->grab().toImage();
     EXPECT_TRUE(list.save(testsupport::outputPath(QStringLiteral("installer/windows/list-box.png"))));
+    ASSERT_EQ(combo.List().TopRow(), 0);
+    const auto rowSpot = [](int row) { return QPoint(2, row * KListBox::kRowHeight + KListBox::kRowHeight / 2); };
+    EXPECT_EQ(list.pixelColor(rowSpot(3)), QColor(0xE5, 0xE5, 0xE5)) << "the selected row is not marked";
+    EXPECT_EQ(list.pixelColor(rowSpot(0)), QColor(Qt::white)) << "an unselected row is marked";
+    EXPECT_NE(list.pixelColor(list.width() - KListBox::kScrollBarWidth / 2, list.height() / 2), QColor(Qt::white))
+        << "twenty items and no scroll bar";
 
     // The open combo box: the parent with the list drawn where it hangs.
     QImage open = parent.GetHandle()->grab().toImage();

@@ -96,10 +96,16 @@ TEST(RtfCodePages, HexBytesAndRawBytesAreReadInTheDocumentsCodePage)
 
 TEST_F(RichEdits, BrokenRtfEndsCleanly)
 {
-    for (const QByteArray& rtf : {QByteArray("{\\rtf1 a\\"), QByteArray("}}}\\'"), QByteArray("{\\u-3"),
-                                  QByteArray("\\u99999999999999999999 x"), QByteArray("\\'4")})
-        EXPECT_NO_FATAL_FAILURE(RtfToPlainText(rtf));
-    EXPECT_EQ(RtfToPlainText("{\\rtf1 a\\"), QStringLiteral("a"));
+    const std::pair<QByteArray, QString> cases[] = {
+        {"{\\rtf1 a\\", QStringLiteral("a")},
+        {"}}}\\'", QString()},
+        {"{\\u-3", QString(QChar(0xFFFD))},                  // negative: counted from 65536
+        {"\\u99999999999999999999 x", QString(QChar(0xFFFF))}, // clamped; "x" is the skipped stand-in
+        {"\\'4", QString()},
+        {"\\'zz", QString()},
+    };
+    for (const auto& [rtf, text] : cases)
+        EXPECT_EQ(RtfToPlainText(rtf), text) << rtf.constData();
 }
 
 TEST_F(RichEdits, AMissingFileLeavesTheText)

@@ -190,7 +190,7 @@ TEST(ModuleHelper, OlderInterfaceReadsAsTheNewer)
 TEST(ModuleHelper, NewerInterfacePassesResultsOnAndQueriesStreams)
 {
     auto engine = std::make_shared<FakeNewerEngine>();
-    engine->info.streamCount = 2;
+    engine->info.streamCount = 3; // QueryStreams answers 2, which the record must not take
     CModuleHelper client;
     ASSERT_EQ(client.Attach(asUnknown(engine)), S_OK);
     std::int32_t format = -1;
@@ -201,7 +201,7 @@ TEST(ModuleHelper, NewerInterfacePassesResultsOnAndQueriesStreams)
     EXPECT_EQ(engine->streamQueries, 1);
     MediaInfo info;
     ASSERT_EQ(client.GetMediaInfo(info), S_OK);
-    EXPECT_EQ(info.streamCount, 2u);
+    EXPECT_EQ(info.streamCount, 3u) << "the count comes from the engine's record";
 }
 
 TEST(ModuleHelper, FilterFromTypeLists)

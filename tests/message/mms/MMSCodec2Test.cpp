@@ -3,6 +3,7 @@
 
 #include "SampleMessage.h"
 #include "message/mms/ContentTypes.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <cerrno>
-#include <csignal>
 
 namespace {
 
@@ -150,6 +149,33 @@ TEST_F(MMSCodec2Test, WriteThenReadGivesTheSameMessage)
     }
 }
 
+// A read message may carry texts that start with a control character or a high byte (found by
+// fuzzing: such a subject or transaction id was written as a plain text string, which reads back
+// as a length or a number, and the saved message could not be read again).
+TEST_F(MMSCodec2Test, TextsStartingWithAControlCharacterReadBack)
+{
+    const std::pair<QString, QByteArray> rows[] = {
+        {u"\x14\x14 subject"_qs, "\x12"},
+        {u"\x01"_qs, "\x01id"},
+        {u"\x1F\u00e9t\u00e9"_qs, "\xC3\xA9t\xC3\xA9"},
+        {u" plain"_qs, "42"},
+    };
+    for (const auto& [subject, transactionId] : rows) {
+        SCOPED_TRACE(subject.toStdString());
+        CMMSHeader header = mmstest::sampleHeader();
+        header.SetSubject(subject);
+        header.SetTransactionId(transactionId);
+        header.SetFrom(u"\x14+49"_qs);
+        CMMSCodec2 writer;
+        ASSERT_EQ(writer.WriteFile(path("m.mms"), header, CMultipartContainer()), CodecResult::Success);
+        CMMSCodec2 reader;
+        ASSERT_EQ(reader.ReadFile(path("m.mms")), CodecResult::Success);
+        EXPECT_EQ(reader.GetHeader().GetSubject(), subject);
+        EXPECT_EQ(reader.GetHeader().GetTransactionId(), transactionId);
+        EXPECT_EQ(reader.GetHeader().GetFrom(), header.GetFrom());
+    }
+}
+
 TEST_F(MMSCodec2Test, DetachHandsOverTheHeader)
 {
     CMMSCodec2 codec;
@@ -229,24 +255,25 @@ TEST_F(MMSCodec2Test, FailedWriteKeepsTheExistingFileAndLeavesNothingBehind)
 
 TEST_F(MMSCodec2Test, WriteErrorGivesTheSystemErrorAndKeepsTheOldFile)
 {
-    writeAll(path("old.mms"), "previous message");
-    CMultipartContainer container;
-    container.Add(makePart(kContentTypeImageJpeg, "big.jpg", QByteArray(64 * 1024, 'j')));
+    // A large part fails in its own write; a small message only when the buffer is flushed at the end.
+    for (const int partSize : {64 * 1024, 8 * 1024}) {
+        SCOPED_TRACE(partSize);
+        writeAll(path("old.mms"), "previous message");
+        CMultipartContainer container;
+        container.Add(makePart(kContentTypeImageJpeg, "big.jpg", QByteArray(partSize, 'j')));
 
-    // A file size limit makes the system refuse the write (EFBIG) instead of ending the process.
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{4096, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    CMMSCodec2 codec;
-    const CodecResult result = codec.WriteFile(path("old.mms"), plainHeader(), container);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previousHandler);
+        CodecResult result = CodecResult::Success;
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.isActive());
+            CMMSCodec2 codec;
+            result = codec.WriteFile(path("old.mms"), plainHeader(), container);
+        }
 
-    EXPECT_EQ(result, static_cast<CodecResult>(EFBIG));
-    EXPECT_EQ(readAll(path("old.mms")), QByteArray("previous message")) << "the user's file was damaged";
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
+        EXPECT_EQ(result, static_cast<CodecResult>(EFBIG));
+        EXPECT_EQ(readAll(path("old.mms")), QByteArray("previous message")) << "the user's file was damaged";
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
+    }
 }
 
 } // namespace

@@ -24,9 +24,14 @@ QByteArray hexDump(const QByteArray& packet)
     return dump;
 }
 
-QByteArray run(const QString& program, const QStringList& arguments)
+// `configHome` becomes the program's XDG_CONFIG_HOME, so that the user's own Wireshark profile
+// (disabled protocols, other decoding rules) cannot change what it shows.
+QByteArray run(const QString& program, const QStringList& arguments, const QString& configHome)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString() << " did not finish";
     EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().constData();
@@ -60,7 +65,7 @@ QString TsharkCapture::capture(const QList<QByteArray>& packets) const
     file.write(dump);
     file.close();
     const QString pcap = QDir(m_folder).filePath(QStringLiteral("packets.pcap"));
-    run(m_text2pcap, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("1234,2948"), dumpPath, pcap});
+    run(m_text2pcap, {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("1234,2948"), dumpPath, pcap}, configHome());
     return pcap;
 }
 
@@ -71,12 +76,18 @@ QStringList TsharkCapture::fields(const QString& pcap, const QStringList& names)
         QStringLiteral("-E"), QStringLiteral("separator=|")};
     for (const QString& name : names)
         arguments << QStringLiteral("-e") << name;
-    return QString::fromUtf8(run(m_tshark, arguments)).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(run(m_tshark, arguments, configHome())).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QByteArray TsharkCapture::problems(const QString& pcap) const
 {
     return run(m_tshark, {QStringLiteral("-r"), pcap, QStringLiteral("-Y"),
-                          QStringLiteral("_ws.malformed || _ws.expert.severity >= warning")})
+                          QStringLiteral("_ws.malformed || _ws.expert.severity >= warning")},
+               configHome())
         .trimmed();
+}
+
+QString TsharkCapture::configHome() const
+{
+    return QDir(m_folder).filePath(QStringLiteral("tshark-config"));
 }

@@ -27,6 +27,9 @@ public:
     QByteArray problems(const QString& pcap) const;
 
 private:
+    // A profile folder of the capture's own, empty.
+    QString configHome() const;
+
     QString m_folder;
     QString m_tshark;
     QString m_text2pcap;

@@ -6,6 +6,8 @@
 #include "tests/platform/connectivity/PhoneRoot.h"
 #include "tests/platform/registry/RegistryRoot.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -138,6 +140,8 @@ TEST_F(ConnectivityLoaderTest, PassesTheLibrarysFailuresThrough)
 
 TEST_F(ConnectivityLoaderTest, CountsUsersAndStopsWatchingWithTheLast)
 {
+    const auto threadCount = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const qsizetype threadsBefore = threadCount();
     ConnectivityLoader loader;
     ASSERT_EQ(loader.SXAPI_Initialize(30, 0), SxOk);
     ASSERT_EQ(loader.SXAPI_Initialize(30, 0), SxOk);
@@ -148,10 +152,10 @@ TEST_F(ConnectivityLoaderTest, CountsUsersAndStopsWatchingWithTheLast)
     EXPECT_FALSE(loader.isLoaded());
     EXPECT_EQ(loader.SXAPI_Terminate(0), SxNotInitialised);
 
+    EXPECT_EQ(threadCount(), threadsBefore) << "a watcher still runs after the last termination";
     const NamedEvent removal(ConnectivityLoader::kRemovalEventName);
     ASSERT_TRUE(removal.set());
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(removal.isSet()) << "a watcher still runs after the last termination";
+    EXPECT_TRUE(removal.isSet());
 }
 
 TEST_F(ConnectivityLoaderTest, UnloadsAndReloadsWhenTheProductSaysSo)

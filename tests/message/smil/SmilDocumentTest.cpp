@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class SmilDocumentTest : public ::testing::Test {
@@ -72,6 +74,52 @@ TEST_F(SmilDocumentTest, GeneratedIdsSkipIdsTheDocumentUses)
     EXPECT_EQ(element->GetAttribute(ElementAttribute::Id), nextFree) << "an id in use was given out again";
     EXPECT_EQ(element->GetKind(), ElementKind::Text);
     EXPECT_NE(free, nextFree);
+}
+
+// Each row puts an element with the sequence's next id into the document, changes the tree and
+// says whether the id must still count as used.
+TEST_F(SmilDocumentTest, IdsInUseFollowEveryChangeOfTheTree)
+{
+    struct Row {
+        const char* name;
+        std::function<void(CSmilDocument&, CElement* page, CElement* holder)> change;
+        bool stillUsed;
+    };
+    const Row rows[] = {
+        {"kept", [](CSmilDocument&, CElement*, CElement*) {}, true},
+        {"holder deleted", [](CSmilDocument& d, CElement*, CElement* h) { d.DeleteElement(h); }, false},
+        {"page with holder deleted", [](CSmilDocument& d, CElement* p, CElement*) { d.DeleteElement(p); }, false},
+        {"page detached", [](CSmilDocument& d, CElement* p, CElement*) { auto gone = d.DetachElement(p); }, false},
+        {"holder taken out by its parent", [](CSmilDocument&, CElement* p, CElement* h) { auto gone = p->RemoveChild(h); }, false},
+        {"holder renamed", [](CSmilDocument&, CElement*, CElement* h) { h->SetAttribute(ElementAttribute::Id, QStringLiteral("other")); }, false},
+        {"holder id cleared", [](CSmilDocument&, CElement*, CElement* h) { h->SetAttribute(ElementAttribute::Id, QString()); }, false},
+        {"holder moved to the body", [](CSmilDocument& d, CElement* p, CElement* h) { d.MoveElement(h, nullptr, p); }, true},
+        {"document reset", [](CSmilDocument& d, CElement*, CElement*) { d.Reset(); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        document.Reset();
+        CElement* page = AddPage();
+        CElement* holder = AddChild(page, ElementKind::Img);
+        IdSequence probe = ProcessIdSequence();
+        const QString id = probe.Next(QString());
+        holder->SetAttribute(ElementAttribute::Id, id);
+        row.change(document, page, holder);
+        EXPECT_EQ(document.GenerateUniqueID(QString()) != id, row.stillUsed);
+    }
+}
+
+TEST_F(SmilDocumentTest, ARepeatedIdStaysUsedUntilItsLastElementGoes)
+{
+    CElement* page = AddPage();
+    CElement* first = AddChild(page, ElementKind::Img);
+    CElement* second = AddChild(page, ElementKind::Text);
+    first->SetAttribute(ElementAttribute::Id, QStringLiteral("twice"));
+    second->SetAttribute(ElementAttribute::Id, QStringLiteral("twice"));
+    document.DeleteElement(first);
+    EXPECT_EQ(document.FindElementByID(QStringLiteral("twice")), second);
+    document.DeleteElement(second);
+    EXPECT_EQ(document.FindElementByID(QStringLiteral("twice")), nullptr);
 }
 
 TEST_F(SmilDocumentTest, MediaElementIdsComeFromTheSrc)

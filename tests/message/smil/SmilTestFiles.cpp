@@ -27,8 +27,7 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes)
 void ExpectValidAgainstSmilDtd(const QString& path)
 {
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty())
-        return;
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint is missing: scripts/setup installs libxml2-utils";
     const QString dtd = QStringLiteral("/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-smil20-20050107/SMIL20.dtd");
     QProcess process;
     process.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"), dtd, path});

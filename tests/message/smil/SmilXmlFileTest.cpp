@@ -5,11 +5,14 @@
 #include "message/smil/SmilDocument.h"
 #include "tests/message/smil/SmilModelDump.h"
 #include "tests/message/smil/SmilTestFiles.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,8 @@
 #include <clocale>
 #include <cstdint>
 #include <string>
+
+#include <unistd.h>
 
 using testsupport::DumpBody;
 using testsupport::DumpLayout;
@@ -337,6 +342,37 @@ TEST_F(SmilXmlFileTest, NewIdsNeverRepeatAnIdOfTheFile)
     EXPECT_NE(pageId, next) << "the page took the id of its picture";
 }
 
+// Other tools often give no ids; a large such file still gets one distinct id per element, also
+// where the file itself holds ids that the sequence is about to give out.
+TEST_F(SmilXmlFileTest, EveryElementOfALargeFileWithoutIdsGetsItsOwnId)
+{
+    constexpr int kPages = 20000;
+    IdSequence probe = ProcessIdSequence();
+    QByteArray file = "<smil><head><layout><region id=\"Image\"/></layout></head><body>";
+    for (int i = 0; i < kPages; ++i) {
+        const QByteArray given = i % 1000 == 0 ? " id=\"" + probe.Next(QString()).toUtf8() + '"' : QByteArray();
+        file += "<par dur=\"5s\"><img src=\"p.jpg\" region=\"Image\"" + given + "/><text src=\"t.txt\"/></par>";
+    }
+    file += "</body></smil>";
+    ASSERT_EQ(LoadText(file), SmilFileResult::Ok);
+
+    QSet<QString> ids{QStringLiteral("Image")};
+    int elements = 0;
+    const CSmilBody& body = *loaded.GetBody();
+    ASSERT_EQ(body.GetCount(), kPages);
+    for (int i = 0; i < body.GetCount(); ++i) {
+        const CElement* page = body.GetAt(i);
+        for (int c = -1; c < page->GetChildCount(); ++c) {
+            const QString id = (c < 0 ? page : page->GetChildAt(c))->GetAttribute(ElementAttribute::Id);
+            ASSERT_FALSE(id.isEmpty()) << "page " << i;
+            ids.insert(id);
+            ++elements;
+        }
+    }
+    EXPECT_EQ(elements, 3 * kPages);
+    EXPECT_EQ(ids.size(), elements + 1) << "two elements share an id, or one took the region's";
+}
+
 TEST_F(SmilXmlFileTest, RepeatFillAndSourcesRoundTrip)
 {
     CElement* page = AddPage();
@@ -403,9 +439,9 @@ TEST_F(SmilXmlFileTest, TextOutsideLatin1RoundTrips)
 TEST_F(SmilXmlFileTest, NumbersIgnoreTheUsersLocale)
 {
     // A comma for the decimal point must never reach a file.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8"); // when the machine has it
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "setup installs locales-all, which has this locale";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     AddRegion(QStringLiteral("Image"), 0.125, 0, 1, 0.5);
     AddPage()->SetTime(TimeAttribute::Dur, Milliseconds(90000));
     const QByteArray text = Save();
@@ -468,14 +504,26 @@ TEST_F(SmilXmlFileTest, HostileFilesReadNothingOutside)
     SetUp();
     const SmilFileResult result = LoadText(laughs);
     if (result == SmilFileResult::Ok)
-        EXPECT_LT(FirstLoadedChild()->GetAttribute(ElementAttribute::Title).size(), 256);
+        EXPECT_FALSE(FirstLoadedChild()->GetAttribute(ElementAttribute::Title).contains(u"lol")) << "the entity was expanded";
     else
         EXPECT_EQ(result, SmilFileResult::NotParsed);
 
-    // A DTD on the network is neither fetched nor needed.
-    SetUp();
-    EXPECT_EQ(LoadText("<!DOCTYPE smil SYSTEM \"http://192.0.2.1/smil.dtd\"><smil><body><par/></body></smil>"),
-              SmilFileResult::Ok);
+    // A DTD is neither fetched nor read, so its attribute defaults never reach the model: not
+    // from a file beside the presentation, not from the document's own subset, not from the network.
+    const QString dtd = PathOf(QStringLiteral("defaults.dtd"));
+    testsupport::WriteFileBytes(dtd, "<!ELEMENT smil ANY><!ATTLIST img alt CDATA \"from the DTD\">");
+    const QByteArray doctypes[] = {
+        "<!DOCTYPE smil SYSTEM \"" + dtd.toUtf8() + "\">",
+        "<!DOCTYPE smil SYSTEM \"file://" + dtd.toUtf8() + "\">",
+        "<!DOCTYPE smil [<!ATTLIST img alt CDATA \"from the DTD\">]>",
+        "<!DOCTYPE smil SYSTEM \"http://192.0.2.1/smil.dtd\">",
+    };
+    for (const QByteArray& doctype : doctypes) {
+        SCOPED_TRACE(doctype.constData());
+        SetUp();
+        ASSERT_EQ(LoadText(doctype + "<smil><body><par><img src=\"a.jpg\"/></par></body></smil>"), SmilFileResult::Ok);
+        EXPECT_TRUE(FirstLoadedChild()->GetAttribute(ElementAttribute::Alt).isNull()) << "a DTD default was applied";
+    }
 }
 
 TEST_F(SmilXmlFileTest, BadFilesGiveTheirResults)
@@ -524,6 +572,21 @@ TEST_F(SmilXmlFileTest, FailedSavesReportAndKeepTheOldFile)
     EXPECT_EQ(CSmilXmlFile(document).Save(layout, path), SmilFileResult::FileError) << "256 levels are too deep";
     EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
+
+    // The disk fills up half way through the file.
+    document.Reset();
+    layout = document.AddLayout();
+    for (int i = 0; i < 200; ++i)
+        AddMedia(AddPage(), ElementKind::Img, QStringLiteral("picture%1.jpg").arg(i));
+    SmilFileResult result = SmilFileResult::Ok;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isActive());
+        result = CSmilXmlFile(document).Save(layout, path);
+    }
+    EXPECT_EQ(result, SmilFileResult::FileError);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("old contents")) << "the user's file was damaged";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
 }
 
 TEST_F(SmilXmlFileTest, SaveReplacesTheFileWithoutWorkingCopies)
@@ -531,11 +594,14 @@ TEST_F(SmilXmlFileTest, SaveReplacesTheFileWithoutWorkingCopies)
     const QString path = PathOf(QStringLiteral("message.smil"));
     testsupport::WriteFileBytes(path, "old contents");
     AddMedia(AddPage(), ElementKind::Img, QStringLiteral("a.jpg"));
-    const QStringList tempBefore = QDir::temp().entryList({QStringLiteral("KZTR*")});
+    // A second name for the old file: a save that wrote into the file itself would change it too.
+    QTemporaryDir elsewhere;
+    const QString oldName = elsewhere.filePath(QStringLiteral("old.smil"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(oldName).constData()), 0);
     ASSERT_EQ(CSmilXmlFile(document).Save(layout, path), SmilFileResult::Ok);
     EXPECT_TRUE(testsupport::ReadFileBytes(path).startsWith("<?xml"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("message.smil")});
-    EXPECT_EQ(QDir::temp().entryList({QStringLiteral("KZTR*")}), tempBefore);
+    EXPECT_EQ(testsupport::ReadFileBytes(oldName), QByteArray("old contents")) << "the file was rewritten in place";
 }
 
 TEST_F(SmilXmlFileTest, NestingLimitIsTheSameForWritingAndReading)

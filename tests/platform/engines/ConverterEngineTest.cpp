@@ -292,12 +292,22 @@ TEST_F(ConverterEngineTest, LimitTooSmallFailsAndLeavesNoFile)
 
 TEST_F(ConverterEngineTest, CancelStopsPromptlyAndLeavesNoFile)
 {
+    // Cancelled from its first progress report, on the engine's thread, so it cannot finish first.
+    const ConverterCallback log = m_log.callback();
+    IConverterEngine* engine = m_engine.get();
+    m_engine->SetProgressCallback(
+        [log, engine](std::uint32_t step, std::uint32_t first, std::uint32_t second, std::uint32_t third) {
+            if (step == kStepProgress) {
+                EXPECT_EQ(engine->Cancel(), S_OK);
+            }
+            log(step, first, second, third);
+        },
+        3, 5000);
     std::uint32_t code = 0xFF;
     ASSERT_EQ(startConversion(s_long, request(176, 144, 0), 12, &code), S_OK);
-    ASSERT_TRUE(m_log.waitForProgress());
-    EXPECT_EQ(m_log.completions(), 0) << "the clip is too short to show a cancel";
-    EXPECT_EQ(m_engine->Cancel(), S_OK);
     ASSERT_TRUE(m_log.waitForCompletion());
+    ASSERT_FALSE(m_log.progress().empty());
+    EXPECT_LT(m_log.progress().back(), m_log.total()) << "the conversion ran to its end";
     EXPECT_EQ(m_log.result(), static_cast<std::uint32_t>(kConversionCancelled));
     m_engine->Close();
     EXPECT_EQ(m_log.completions(), 1);

@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "TestPackages.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,31 +39,6 @@ void plantLink(const QString& linkPath, const QString& pointsTo)
     ASSERT_EQ(::symlink(QFile::encodeName(pointsTo).constData(), QFile::encodeName(linkPath).constData()), 0)
         << linkPath.toStdString();
 }
-
-// Files of this process cannot grow past `bytes` while it lives, as on a full disk: writes
-// beyond fail with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-        : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limited = m_previous;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    void (*m_previousHandler)(int);
-    rlimit m_previous{};
-};
 
 class PackageEngineSafetyTest : public PackageEngineTest {
 protected:
@@ -289,7 +263,7 @@ TEST_F(PackageEngineSafetyTest, ADiskFailureWhilePlacingFilesIsRolledBack)
     const QString path = prepareUpgrade();
     const auto before = snapshot(m_root.path());
     {
-        const FileSizeLimit fullDisk(16 * 1024);
+        const testsupport::FileSizeLimit fullDisk(16 * 1024);
         EXPECT_EQ(m_engine->installProduct(path, installArgs()), msi::InstallFailure);
     }
     EXPECT_TRUE(sawErrorNaming(file(QStringLiteral("share/extra.dat"))));

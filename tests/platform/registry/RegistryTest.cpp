@@ -2,8 +2,11 @@
 #include "platform/registry/Registry.h"
 
 #include "tests/platform/registry/RegistryRoot.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +248,60 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
     QStringList names;
     ASSERT_EQ(key.valueNames(names), RegResult::Success);
     EXPECT_EQ(names.size(), kWriters * kValuesEach) << "a concurrent write was lost";
+}
+
+TEST_F(RegistryTest, AFullDiskIsAWriteFaultAndKeepsTheHive)
+{
+    const RegKey key = createKey(RegHive::CurrentUser, QStringLiteral("Software\\Zintro"));
+    ASSERT_EQ(key.setValue(QStringLiteral("Kept"), RegValue::dword(1)), RegResult::Success);
+    RegResult result = RegResult::Success;
+    {
+        const testsupport::FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.isActive());
+        result = key.setValue(QStringLiteral("Long"), RegValue::string(QString(4096, u'x')));
+    }
+    EXPECT_EQ(result, RegResult::WriteFault);
+    RegValue kept;
+    EXPECT_EQ(key.queryValue(QStringLiteral("Kept"), kept), RegResult::Success) << "the hive was damaged";
+    EXPECT_EQ(key.queryValue(QStringLiteral("Long"), kept), RegResult::FileNotFound);
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList({QStringLiteral("HKCU.hive"), QStringLiteral("HKCU.hive.lock")}))
+        << "a temporary file was left behind";
+}
+
+// A folder where the hive file or its lock goes, as another program or the user may leave it.
+TEST_F(RegistryTest, AFolderInPlaceOfTheHiveIsAccessDenied)
+{
+    for (const char* blocked : {"HKCU.hive", "HKCU.hive.lock"}) {
+        SCOPED_TRACE(blocked);
+        RegistryRoot own;
+        ASSERT_TRUE(QDir(own.path()).mkdir(QString::fromLatin1(blocked)));
+        RegKey key;
+        EXPECT_EQ(RegKey::create(RegHive::CurrentUser, QStringLiteral("Software\\Zintro"), key), RegResult::AccessDenied);
+        EXPECT_TRUE(QFileInfo(own.path() + u'/' + QString::fromLatin1(blocked)).isDir());
+    }
+}
+
+// Run as root the writer becomes nobody; run as a user the hive folder lies below a folder of
+// root's. Either way the writer owns no part of the machine hive's folder.
+TEST(RegistryRules, ANonOwnerCannotWriteTheMachineHive)
+{
+    RegistryRoot root;
+    const QString machineRoot = ::geteuid() == 0 ? root.path() : QStringLiteral("/zintro-registry-test-%1").arg(::getpid());
+    qputenv("ZINTRO_REGISTRY_ROOT", QFile::encodeName(machineRoot));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(100);
+        RegKey key;
+        ::_exit(static_cast<int>(RegKey::create(RegHive::LocalMachine, QStringLiteral("Software\\Zintro"), key)));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(RegResult::AccessDenied));
+    EXPECT_FALSE(QFile::exists(machineRoot + QStringLiteral("/HKLM.hive"))) << "a non-owner wrote the machine hive";
 }
 
 TEST(RegistryRules, OnlyRootOrTheFolderOwnerWritesTheMachineHive)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const ResourceModule& skin()
@@ -168,13 +170,29 @@ TEST_F(MessageBoxTest, ScreenshotsOfTheSkinnedBox)
     EXPECT_GT(shot.width(), 200);
     EXPECT_TRUE(shot.save(testsupport::outputPath(QStringLiteral("suite/skinned-message-box.png"))));
 
+    // Pixels of the icon's own colour in the left and right quarters of the box.
+    const auto iconPixels = [](const QImage& image, bool rightQuarter, const std::function<bool(QColor)>& isIcon) {
+        const int quarter = image.width() / 4;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = rightQuarter ? image.width() - quarter : 0; x < (rightQuarter ? image.width() : quarter); ++x)
+                count += isIcon(image.pixelColor(x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 180 && c.blue() < 80; };
+    const auto red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    EXPECT_GT(iconPixels(shot, false, yellow), 50) << "no exclamation icon on the left";
+    EXPECT_EQ(iconPixels(shot, true, yellow), 0);
+
     boxSkin.rightToLeft = true;
     SkinnedMessageBox mirrored(boxSkin, nullptr, QStringLiteral("Right to left"),
                                QStringLiteral("Zintro"), mb::kOkCancel | mb::kIconStop);
     EXPECT_EQ(mirrored.layoutDirection(), Qt::RightToLeft);
     mirrored.adjustSize();
-    EXPECT_TRUE(mirrored.grab().toImage().save(
-        testsupport::outputPath(QStringLiteral("suite/skinned-message-box-rtl.png"))));
+    const QImage mirroredShot = mirrored.grab().toImage();
+    EXPECT_TRUE(mirroredShot.save(testsupport::outputPath(QStringLiteral("suite/skinned-message-box-rtl.png"))));
+    EXPECT_GT(iconPixels(mirroredShot, true, red), 50) << "no stop icon on the right when mirrored";
+    EXPECT_EQ(iconPixels(mirroredShot, false, red), 0);
 }
 
 TEST(AboutBoxTest, AcceptsOnlyACompleteRecordAndShowsItsTexts)
