@@ -74,3 +74,21 @@ png 250 glyph 28 28 preview #1f2a44 none
 png 241 glyph 28 28 preview #1f2a44 #b9c4da
 png 240 glyph 28 28 preview #1f2a44 #e2ecfb
 png 242 glyph 28 28 preview #a3acbb none
+
+# Preview pane: the picture shown for a sound, the slider's thumb and track
+png 154 glyph 96 96 sound #5a6b8c none
+png 156 glyph 12 16 thumb #1f4a86 none
+png 158 panel 48 16 #eef1f6 #c8d0dc
+# Preview buttons: normal, pressed, hover, disabled
+png 192 glyph 28 28 play #1f2a44 none
+png 194 glyph 28 28 play #1f2a44 #b9c4da
+png 193 glyph 28 28 play #1f2a44 #e2ecfb
+png 195 glyph 28 28 play #a3acbb none
+png 216 glyph 28 28 pause #1f2a44 none
+png 217 glyph 28 28 pause #1f2a44 #b9c4da
+png 215 glyph 28 28 pause #1f2a44 #e2ecfb
+png 218 glyph 28 28 pause #a3acbb none
+png 196 glyph 28 28 stop #1f2a44 none
+png 198 glyph 28 28 stop #1f2a44 #b9c4da
+png 197 glyph 28 28 stop #1f2a44 #e2ecfb
+png 191 glyph 28 28 stop #a3acbb none
