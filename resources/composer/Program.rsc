@@ -90,3 +90,10 @@ dialog 187 0 0 212 128 ""
   control 1068 COMBOBOX "" 80 68 90 13
   control 1091 BUTTON "" 7 112 198 10 3
 end
+
+# Preview of the whole message: the pane goes over 1036, the close button is 1.
+dialog 173 0 0 80 61 ""
+  font "Sans Serif" 9
+  control 1036 STATIC "" 7 7 66 22
+  control 1 BUTTON "" 15 40 50 14
+end

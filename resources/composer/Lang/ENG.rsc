@@ -97,6 +97,13 @@ string 128 "Zintro\nMessage"
 string 61443 "Untitled"
 string 61217 "%s KB"
 string 61218 "%s bytes"
+# Preview pane: the message for a file no engine opens, the larger size formats, button tips
+string 61214 "This file cannot be previewed."
+string 61215 "%s GB"
+string 61216 "%s MB"
+string 61219 "Play"
+string 61220 "Pause"
+string 61221 "Stop"
 string 61247 ".mms"
 string 61248 "Save changes to %s?"
 string 61249 "Save changes to the new message?"
@@ -159,3 +166,5 @@ menu 128
 end
 # The main view until the storyboard is built
 string 61464 "Pages: %s"
+# The media file dialog's check box
+string 61211 "Preview"

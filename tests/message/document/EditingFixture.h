@@ -46,7 +46,7 @@ public:
         ++editorRuns;
         return pageEditor ? pageEditor(page, document) : false;
     }
-    void preview(const QString& mmsPath, QSize screen) override
+    void preview(const QString& mmsPath, QSize screen, CModuleHelper&) override
     {
         previewed = mmsPath;
         previewScreen = screen;
