@@ -345,7 +345,9 @@ void PresentationPlayerObject::follow(std::int64_t positionMs)
             m_media.push_back(std::move(media));
         }
     }
-    std::vector<bool> visible = visibleItems(offset);
+    // The very end of the last page still shows that page.
+    const std::int64_t shownOffset = std::min<std::int64_t>(offset, std::max<std::int64_t>(current.durationMs, 1) - 1);
+    std::vector<bool> visible = visibleItems(shownOffset);
     if (visible != m_visible || m_frame.isNull()) {
         m_visible = std::move(visible);
         compose();
