@@ -332,6 +332,9 @@ void CPreviewControl::Close()
             m_slider->EnableInput(false);
         }
         m_mediaSize = QSize();
+        // A closed pane shows no times of the file it had.
+        m_durationMs = 0;
+        m_positionMs = 0;
         m_title.clear();
         m_sizeText.clear();
     }

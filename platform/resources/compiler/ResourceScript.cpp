@@ -301,8 +301,6 @@ QPainterPath glyphPath(const QString& name)
         path.quadTo(0.7, 0.5, 0.62, 0.64);
         path.moveTo(0.72, 0.26);
         path.quadTo(0.86, 0.5, 0.72, 0.74);
-    } else if (name == u"thumb") { // a slider's knob
-        path.addRoundedRect(QRectF(0.25, 0.05, 0.5, 0.9), 0.2, 0.2);
     } else {
         throw ParseError{QStringLiteral("unknown glyph ") + name};
     }

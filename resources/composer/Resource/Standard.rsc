@@ -77,7 +77,7 @@ png 242 glyph 28 28 preview #a3acbb none
 
 # Preview pane: the picture shown for a sound, the slider's thumb and track
 png 154 glyph 96 96 sound #5a6b8c none
-png 156 glyph 12 16 thumb #1f4a86 none
+png 156 badge 12 16 #2b5fa8
 png 158 panel 48 16 #eef1f6 #c8d0dc
 # Preview buttons: normal, pressed, hover, disabled
 png 192 glyph 28 28 play #1f2a44 none
