@@ -61,12 +61,17 @@ bool isActiveAt(const PresentationItem& item, const PresentationPage& page, std:
     return offsetMs >= item.beginMs && offsetMs < end;
 }
 
-// The picture as large as fits the region, keeping its shape, centred in it.
+// Text keeps off the region's edges by this much.
+constexpr int kTextInset = 2;
+
+// The picture centred in the region, made smaller to fit it, keeping its shape; never larger
+// than it is, as on a phone.
 QRect fitted(QSize picture, const QRect& region)
 {
     if (picture.isEmpty() || region.isEmpty())
         return {};
-    const QSize size = picture.scaled(region.size(), Qt::KeepAspectRatio);
+    const QSize size = picture.boundedTo(region.size()) == picture ? picture
+                                                                   : picture.scaled(region.size(), Qt::KeepAspectRatio);
     return QRect(region.topLeft() + QPoint((region.width() - size.width()) / 2, (region.height() - size.height()) / 2),
                  size);
 }
@@ -389,7 +394,7 @@ void PresentationPlayerObject::compose()
         }
         case PresentationItem::Kind::Text:
             painter.setPen(Qt::black);
-            painter.drawText(item.region, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
+            painter.drawText(item.region.adjusted(kTextInset, kTextInset, -kTextInset, -kTextInset), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
             break;
         case PresentationItem::Kind::Video:
             for (const auto& media : m_media) {
