@@ -74,13 +74,15 @@ std::optional<QString> unpackMessage(const QString& path, const QString& scratch
     return smilPath;
 }
 
-// A SMIL file's media are the files beside it, named by a bare file name.
+// A SMIL file's media are the files beside it, named by a bare file name; a link there that
+// leads elsewhere is not followed.
 QString mediaBeside(const QString& smilPath, const QString& src)
 {
     if (!isBareFileName(src))
         return {};
-    const QString path = QFileInfo(smilPath).dir().filePath(src);
-    return QFileInfo(path).isFile() ? path : QString();
+    const QString folder = QFileInfo(smilPath).absolutePath();
+    const QString path = QDir(folder).filePath(src);
+    return QFileInfo(path).isFile() && liesInside(path, folder) ? path : QString();
 }
 
 std::optional<PresentationItem::Kind> itemKind(ElementKind kind)
