@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/app/ComposerShellRegistration.h"
 
+#include "composer/app/DesktopAssociation.h"
 #include "composer/app/FileAssociationUtility.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/ResourceChain.h"
@@ -104,6 +105,7 @@ int ComposerShellRegistration::RegisterFileAssociation(bool force)
         if (result == Util::kSuccess)
             break;
     }
+    NotifyShell();
     return result;
 }
 
@@ -114,6 +116,7 @@ int ComposerShellRegistration::RemoveFileAssociation()
     state = Util::GetAssociationState(kExtension, m_progId, m_programFileName);
     if (state != 0)
         result = Util::Unassociate(kExtension, m_progId, m_programFileName, m_backupName, state);
+    NotifyShell();
     return result;
 }
 
@@ -128,6 +131,14 @@ void ComposerShellRegistration::UnregisterProgId()
 bool ComposerShellRegistration::IsFileAssociated() const
 {
     return Util::GetAssociationState(kExtension, m_progId, m_programFileName) != 0;
+}
+
+void ComposerShellRegistration::NotifyShell() const
+{
+    std::vector<DesktopAssociation::Verb> verbs;
+    for (const Verb& verb : kVerbs)
+        verbs.push_back({QLatin1String(verb.name), m_texts.string(verb.displayName), QLatin1Char(verb.letter)});
+    DesktopAssociation(m_programPath, m_texts.string(kDescription), std::move(verbs)).apply(IsFileAssociated());
 }
 
 void ComposerShellRegistration::removeRegistration()

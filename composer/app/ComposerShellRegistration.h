@@ -22,6 +22,12 @@ public:
     void registerShellVerbs(bool force) override { RegisterShellVerbs(force); }
     void registerFileAssociation(bool force) override { RegisterFileAssociation(force); }
     void removeRegistration() override;
+    bool isFileAssociated() const override { return IsFileAssociated(); }
+    int changeFileAssociation(bool associate) override
+    {
+        return associate ? RegisterFileAssociation(false) : RemoveFileAssociation();
+    }
+    void notifyShell() override { NotifyShell(); }
 
     // Unless forced, nothing when the ProgID exists. kInvalidParameter, with nothing written,
     // for a program path that a command line or a key name cannot carry.
@@ -30,6 +36,8 @@ public:
     int RemoveFileAssociation();
     void UnregisterProgId();
     bool IsFileAssociated() const;
+    // The desktop's own association (DesktopAssociation) follows the binding.
+    void NotifyShell() const;
     void CopyShellVerbs(const RegKey& shellKey) const;
 
 private:

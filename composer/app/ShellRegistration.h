@@ -13,4 +13,10 @@ public:
     virtual void registerFileAssociation(bool force) = 0;
     // Removes the binding (restoring the one it replaced), the ProgID and the application entry.
     virtual void removeRegistration() = 0;
+    // Whether ".mms" is bound to the composer.
+    virtual bool isFileAssociated() const = 0;
+    // Binds ".mms" to the composer, or removes that binding; the Win32 code, 0 for success.
+    virtual int changeFileAssociation(bool associate) = 0;
+    // Brings the desktop's own association in line with the binding.
+    virtual void notifyShell() = 0;
 };

@@ -100,6 +100,11 @@ public:
     QWidget* mainWindow() const { return m_mainWindow; }
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
 
+    // Shows a dialog modally, as the environment says; the dialog's result.
+    int runModal(QDialog& dialog) const;
+    // The registration with the desktop shell in use; null without one.
+    ShellRegistration* shell() const;
+
     // Steps, open for the shell registration and the tests
     bool LoadResourceModules();
     void SetHelpFilePath(const QString& prefix);
@@ -110,8 +115,6 @@ private:
     std::optional<QString> RegReadString(const QString& key, const QString& valueName) const;
     // A value of the suite key that names a file; nullopt when missing or unsafe in a name.
     std::optional<QString> suiteName(const char* valueName) const;
-    int runModal(QDialog& dialog) const;
-    ShellRegistration* shell() const;
     bool InitMessageBoxSkin();
     // Start-up's last steps: the document template, a new message, the title bar, the command
     // line; false when the program must end.

@@ -59,6 +59,7 @@ void DropHost::dragOver(Qt::DropAction, QPoint) {}
 void DropHost::dragLeave() {}
 QString DropHost::dropFolder() { return {}; }
 QStringList DropHost::chooseFiles(const DropNames&) { return {}; }
+QString DropHost::preferredDataFormat() const { return {}; }
 
 QString FindFileByExtension(const QStringList& names, const QString& extensions)
 {
@@ -199,6 +200,8 @@ bool C_DropTarget::eventFilter(QObject* watched, QEvent* event)
 
 std::optional<DropNames> C_DropTarget::namesOf(const QMimeData& data) const
 {
+    if (const QString preferred = m_host->preferredDataFormat(); !preferred.isEmpty() && data.hasFormat(preferred))
+        return std::nullopt;
     if (data.hasUrls()) {
         DropNames names{{}, DropNames::Format::ShellFiles};
         for (const QUrl& url : data.urls())

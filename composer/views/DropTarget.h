@@ -66,6 +66,9 @@ public:
     virtual QString dropFolder();
     // Which of the offered names to write.
     virtual QStringList chooseFiles(const DropNames& names);
+    // A format that this host reads in place of the file names that the same data offers
+    // (an element dragged with its files); empty for none.
+    virtual QString preferredDataFormat() const;
 
 protected:
     DropHost() = default;

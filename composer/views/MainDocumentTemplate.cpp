@@ -2,19 +2,24 @@
 #include "composer/views/MainDocumentTemplate.h"
 
 #include "composer/app/ZintroApp.h"
+#include "composer/dialogs/DialogChoosers.h"
 #include "composer/views/CommandLine.h"
+#include "composer/views/ComposerFileDialogs.h"
 #include "composer/views/MainFrame.h"
-#include "composer/views/PlaceholderView.h"
+#include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
 
 
 namespace {
 
-// What the command line does to the document. Reading from a phone, sending, answering and the
-// recipient field need the phone link and the main view, which are not there yet.
+// What the command line does to the document. Reading from a phone, sending and answering need
+// the phone link and the document's answers, which are not there yet.
 class DocumentCommandLine : public CommandLineTarget {
 public:
-    DocumentCommandLine(CZintroApp& app, CMMSController& document) : m_app(app), m_document(document) {}
+    DocumentCommandLine(CZintroApp& app, CMMSController& document, CTimelineView* view)
+        : m_app(app), m_document(document), m_view(view)
+    {
+    }
 
     void cleanTempFolder() override { m_app.CleanTempFolder(); }
     void openMessage(const QString& path) override { m_document.OpenMessage(path, false); }
@@ -25,11 +30,16 @@ public:
     void reply() override {}
     void replyAll() override {}
     void forward() override {}
-    void addressView(const QString&) override {}
+    void addressView(const QString& argument) override
+    {
+        if (m_view && !argument.isEmpty())
+            m_view->OnRecipientButton(CSearchEngineControl::kPressButton);
+    }
 
 private:
     CZintroApp& m_app;
     CMMSController& m_document;
+    CTimelineView* m_view;
 };
 
 } // namespace
@@ -46,6 +56,10 @@ bool MainDocumentTemplate::OpenNewFile()
     m_frame = std::make_unique<CMainFrame>(m_app);
     if (!m_frame->Create())
         return false;
+    m_dialogContext = std::make_unique<DialogContext>(DialogContext::of(m_app));
+    m_fileDialogs = std::make_unique<ComposerFileDialogs>(m_frame.get());
+    m_choosers = std::make_unique<DialogChoosers>(*m_dialogContext, m_frame.get(),
+                                                  [this](QDialog& dialog) { return m_app.runModal(dialog); });
     DocumentServices services;
     services.ui = &m_app;
     services.environment = &m_app;
@@ -53,8 +67,10 @@ bool MainDocumentTemplate::OpenNewFile()
     services.title = m_frame.get();
     services.status = m_frame.get();
     services.waitCursor = m_frame.get();
+    services.fileDialogs = m_fileDialogs.get();
+    services.choosers = m_choosers.get();
     m_document = std::make_unique<CMMSController>(services);
-    m_view = new PlaceholderView(m_app, *m_document);
+    m_view = new CTimelineView(m_app, *m_document);
     m_frame->SetActiveDocument(m_document.get());
     m_frame->SetView(m_view, m_view);
     if (!m_document->OnNewDocument())
@@ -78,7 +94,7 @@ void MainDocumentTemplate::processCommandLine(const QString& text)
 {
     if (!m_document)
         return;
-    DocumentCommandLine target(m_app, *m_document);
+    DocumentCommandLine target(m_app, *m_document, m_view);
     ProcessCommandLine(text, target);
     m_frame->UpdateCommands();
 }
@@ -102,7 +118,9 @@ void MainDocumentTemplate::postDocumentChanged(UpdateHint) {}
 
 std::optional<ViewMessageFields> MainDocumentTemplate::activeViewFields() const
 {
-    return std::nullopt;
+    if (!m_view)
+        return std::nullopt;
+    return m_view->GetMessageFields();
 }
 
 void MainDocumentTemplate::addToRecentFiles(const QString& path)

@@ -9,7 +9,10 @@
 class CMainFrame;
 class CMMSController;
 class CZintroApp;
-class PlaceholderView;
+class CTimelineView;
+class ComposerFileDialogs;
+class DialogChoosers;
+struct DialogContext;
 
 // The composer's single document template: the message document, the main frame and the main
 // view, with the document's view services wired to them. UI thread only.
@@ -33,12 +36,16 @@ public:
 
     CMainFrame* frame() const { return m_frame.get(); }
     CMMSController* document() const { return m_document.get(); }
-    PlaceholderView* view() const { return m_view; }
+    CTimelineView* view() const { return m_view; }
 
 private:
     CZintroApp& m_app;
+    std::unique_ptr<DialogContext> m_dialogContext;
+    // The dialog services outlive the document, which holds them.
+    std::unique_ptr<ComposerFileDialogs> m_fileDialogs;
+    std::unique_ptr<DialogChoosers> m_choosers;
     // The frame goes before the document: closing it may still ask the document.
     std::unique_ptr<CMMSController> m_document;
     std::unique_ptr<CMainFrame> m_frame;
-    PlaceholderView* m_view = nullptr; // owned by the frame
+    CTimelineView* m_view = nullptr; // owned by the frame
 };

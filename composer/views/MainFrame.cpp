@@ -2,6 +2,7 @@
 #include "composer/views/MainFrame.h"
 
 #include "composer/app/ZintroApp.h"
+#include "composer/dialogs/FileAssociationCommand.h"
 #include "composer/views/MessageSizeText.h"
 #include "composer/views/WindowPlacement.h"
 #include "message/document/MMSController.h"
@@ -63,6 +64,7 @@ constexpr QPoint kButtonOffset(0, 4);
 constexpr unsigned kAvailable[] = {
     cmd::kViewRefresh, cmd::kHelpContents, cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave,
     cmd::kFileSaveAs, cmd::kEditCopy, cmd::kEditCut, cmd::kEditPaste, cmd::kAppAbout, cmd::kAppExit,
+    cmd::kFileAssociation,
 };
 
 // Only a file whose extension is exactly the message extension counts (".MMS" does not).
@@ -316,6 +318,8 @@ void CMainFrame::OnCommand(unsigned id)
     } else if (!(m_viewCommands && m_viewCommands->OnCommand(id)) && !OnFrameCommand(id)) {
         if (id == cmd::kAppAbout)
             m_app.OnAppAbout();
+        else if (id == cmd::kFileAssociation)
+            OnFileAssociation(m_app, this);
     }
     UpdateCommands();
 }

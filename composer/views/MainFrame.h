@@ -68,6 +68,9 @@ public:
     // Grays or enables the Remove item of the Edit menu.
     void EnableDeleteCommand(bool enable);
 
+    // Opens a message file dropped on the window or on the storyboard, asking to save first.
+    void OpenDroppedFile(const QString& path);
+
     QAction* action(unsigned id) const;
     CBitmapBar& toolBar() { return m_toolBar; }
     CBitmapBar& sideBar() { return m_sideBar; }
@@ -104,7 +107,6 @@ private:
     bool OnFrameCommand(unsigned id);
     void OnFileNew();
     void OpenRecentFile(int index);
-    void OpenDroppedFile(const QString& path);
     void EditFocusWidget(unsigned id);
     QString messageExtension() const;
     QString commandPrompt(unsigned id, int part) const;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Build tool: writes the installer bundle, the program followed by the payload marker, the 7z
-// archive and the signature block.
-//   installer_bundle_tool <output> <program> <archive> [<signature block>]
+// Build tool: writes the unsigned installer bundle, the program followed by the payload marker and
+// the 7z archive (installer_sign_tool then appends the signature block).
+//   installer_bundle_tool <output> <program> <archive>
 #include "installer/payload/PayloadLayout.h"
 
 #include <filesystem>
@@ -25,8 +25,8 @@ bool append(std::ofstream& out, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4 || argc > 5) {
-        std::cerr << "usage: installer_bundle_tool <output> <program> <archive> [<signature block>]\n";
+    if (argc != 4) {
+        std::cerr << "usage: installer_bundle_tool <output> <program> <archive>\n";
         return 2;
     }
     const std::filesystem::path output = argv[1];
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         if (!out || !append(out, argv[2]))
             return 1;
         out.write(reinterpret_cast<const char*>(payload::kPayloadMarker.data()), payload::kPayloadMarker.size());
-        if (!append(out, argv[3]) || (argc == 5 && !append(out, argv[4])))
+        if (!append(out, argv[3]))
             return 1;
     }
     std::error_code error;

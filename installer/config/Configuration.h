@@ -3,6 +3,7 @@
 
 #include "installer/config/ConfigurationTypes.h"
 #include "installer/config/PackageInfo.h"
+#include "installer/payload/ByteVector.h"
 
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,11 @@ public:
 
     // Enabled flag, Server, FileName, Timeout; true when Server and FileName are both set.
     bool GetWebUpdateSettings(WebUpdateSettings& out) const;
+
+    // Reads an update information file (UTF-16LE after a byte-order mark, KEY=value lines) for
+    // the UI language `languageCode`. True when it names a server and a download file name that
+    // is a plain name (IsPlainFileName).
+    static bool ParseUpdateInfo(const ByteVector& data, const QString& languageCode, UpdateInfo& out);
 
     // Creates a folder and its parents through the payload reader; false without one.
     bool CreateFolderTree(const QString& path) const;

@@ -335,4 +335,6 @@ void CConfiguration::applyWebUpdateKey(const QString& key, const QString& value)
         m_webUpdate.fileName = value;
     else if (key == QLatin1String("TIMEOUT"))
         m_webUpdate.timeout = toInt32(value);
+    else if (key == QLatin1String("MAXSIZE"))
+        m_webUpdate.maxDownloadSize = leadingDecimal(value);
 }

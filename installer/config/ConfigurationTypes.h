@@ -40,10 +40,26 @@ struct LogMode {
 
 // [WEB UPDATE]: where the update information file is fetched from.
 struct WebUpdateSettings {
+    // An installer is a few megabytes; the bound only keeps a hostile server from filling the disk.
+    static constexpr std::int64_t kDefaultMaxDownloadSize = 256LL * 1024 * 1024;
+
     bool enabled = false;
     QString server;
     QString fileName;
     std::int32_t timeout = -1; // milliseconds; -1 when not set
+    std::int64_t maxDownloadSize = kDefaultMaxDownloadSize; // bytes, MAXSIZE
+};
+
+// The update information file on the server, as CConfiguration::ParseUpdateInfo leaves it:
+// `server` and `fileName` are those of the download (the language's server and the language's
+// file when `localised` is set).
+struct UpdateInfo {
+    QString version;
+    QString fileName;
+    bool localised = false;
+    QString extension;
+    QString server;
+    QString size; // kept as the server gives it; not used
 };
 
 // A setting that the command line may give: whether it was given and its text

@@ -8,6 +8,7 @@
 namespace {
 
 const QString kLangId = QStringLiteral("LangID");
+const QString kUpdateKey = QStringLiteral("UpdateKey");
 // The value is read into a buffer of this many bytes; a longer one is not taken.
 constexpr qsizetype kMaxPathBytes = 3000;
 
@@ -58,6 +59,16 @@ bool InstallRegistry::StoreLanguageId(const QString& productGuid, std::uint32_t 
     return isUsable(productGuid)
         && RegKey::create(RegHive::LocalMachine, installerKey() + u'\\' + productGuid, key) == RegResult::Success
         && key.setValue(kLangId, RegValue::dword(lcid)) == RegResult::Success;
+}
+
+QByteArray InstallRegistry::ReadUpdateKey() const
+{
+    RegKey key;
+    QString pem;
+    if (!isKeyName(m_manufacturer) || RegKey::open(RegHive::LocalMachine, installerKey(), key) != RegResult::Success
+        || key.queryString(kUpdateKey, pem) != RegResult::Success)
+        return {};
+    return pem.toUtf8();
 }
 
 std::int64_t InstallRegistry::ReadLanguageId(const QString& productGuid) const

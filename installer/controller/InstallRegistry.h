@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +9,9 @@
 // What the installer keeps in the registry:
 //   HKEY_LOCAL_MACHINE "SOFTWARE\<Manufacturer>\Installer\<ProductGUID>", value "LangID"
 //     (REG_DWORD): the UI language of the main package's install, read for maintenance;
+//   HKEY_LOCAL_MACHINE "SOFTWARE\<Manufacturer>\Installer", value "UpdateKey" (REG_SZ): the PEM
+//     public key that a downloaded update must be signed with, in place of the shipped one;
+//     only an administrator can set it;
 //   HKEY_CURRENT_USER "Software\Microsoft\Windows\CurrentVersion\RunOnce": one REG_SZ value
 //     per autostart program while a restart is pending.
 // A manufacturer or product that is empty or holds a "\" names no key: nothing is written,
@@ -19,6 +23,8 @@ public:
     bool StoreLanguageId(const QString& productGuid, std::uint32_t lcid) const;
     // The stored LCID; -1 when there is none.
     std::int64_t ReadLanguageId(const QString& productGuid) const;
+    // The "UpdateKey" setting; empty when it is not set.
+    QByteArray ReadUpdateKey() const;
     // Deletes the product's key, then the "Installer" and the manufacturer's key when they are
     // left empty. True when the product's key was deleted.
     bool DeleteProductKey(const QString& productGuid) const;

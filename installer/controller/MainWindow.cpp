@@ -10,6 +10,7 @@
 #include "installer/config/TextReader.h"
 #include "installer/controller/InstallRegistry.h"
 #include "installer/controller/LanguageCodes.h"
+#include "installer/engine/WebUpdateMessages.h"
 #include "installer/controller/ProgramLauncher.h"
 #include "installer/controller/WorkFolder.h"
 #include "installer/controller/internal/ControllerMessages.h"
@@ -571,6 +572,10 @@ bool CMainWindow::WindowProc(QEvent* event)
         return false;
     if (message->Message() == kClose) {
         close();
+        return true;
+    }
+    if (message->Message() == UM_RESTART_WITH_UPDATE) {
+        handleRestartRequest(*message);
         return true;
     }
     handleDriverPost(*message);

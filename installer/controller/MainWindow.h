@@ -7,6 +7,7 @@
 #include "installer/pages/PageController.h"
 #include "installer/windows/Window.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -57,6 +58,7 @@ public:
     void RestartOperation() override;
     void StartOperation(int operation) override;
     QString GetProductName() const override;
+    QString GetLanguageCode() const override;
     QString GetDefaultTargetFolder() override;
     void SetTargetFolder(const QString& path) override;
     bool GetEulaPath(QString& path, QString& format) override;
@@ -72,6 +74,11 @@ public:
     const QString& GetProductWorkFolder() const { return m_productWorkFolder; }
     // The alert over the controller; 0 without showing anything when alerts are silent.
     int Alert(const QString& text, int type);
+    // Starts the downloaded installer `path` with this installer's options and
+    // /DISABLE="WEBUPDATE" and exits, once the file verifies with the trusted update key (the
+    // machine setting InstallRegistry::ReadUpdateKey, else the key shipped in the payload).
+    // False, with the file and its folder removed, when it does not verify or cannot start.
+    bool RestartWithUpdate(const QString& path);
 
     CInstallerPage* GetCurrentPage() const;
     int GetCurrentPageIndex() const { return m_currentPage; }
@@ -125,6 +132,8 @@ private:
     void setPackageEvents();
     void noteRestart(quintptr wParam, const CPackageInfo* package);
     void handleDriverPost(WindowMessage& message);
+    void handleRestartRequest(WindowMessage& message);
+    QByteArray trustedUpdateKey() const;
     void handleExtraction(bool succeeded);
     void showFailure(quintptr result);
     void showEngineAlert(const MsiPost& post);

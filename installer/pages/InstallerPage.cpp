@@ -263,7 +263,8 @@ QRect CInstallerPage::drawText(QPainter& painter, const QRect& rect, int flags, 
     const bool rtl = GetHandle() && GetHandle()->layoutDirection() == Qt::RightToLeft;
     const int side = (flags & Qt::AlignHorizontal_Mask) ? 0 : (rtl ? Qt::AlignRight : Qt::AlignLeft);
     QRect used;
-    painter.drawText(physical(rect), flags | side, content, &used);
+    // Sides are meant as seen: the painter's right-to-left direction must not swap them again.
+    painter.drawText(physical(rect), flags | side | Qt::AlignAbsolute, content, &used);
     return physical(used);
 }
 
@@ -412,6 +413,9 @@ bool CInstallerPage::WindowProc(QEvent* event)
     switch (event->type()) {
     case QEvent::Paint: {
         QPainter painter(GetHandle());
+        // Texts take the page's direction, not the one of their first letter: a Hebrew text
+        // that begins with the product name still reads from the right.
+        painter.setLayoutDirection(GetHandle()->layoutDirection());
         painter.setFont(m_bodyFont);
         Paint(painter);
         return true;

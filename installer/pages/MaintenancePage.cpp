@@ -2,10 +2,10 @@
 #include "installer/pages/MaintenancePage.h"
 
 #include "installer/pages/PageController.h"
+#include "installer/pages/internal/PageText.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -21,6 +21,9 @@ constexpr std::uint32_t kUninstallIcon = 727;
 constexpr std::uint32_t kRepairTooltip = 20112;
 constexpr std::uint32_t kUninstallTooltip = 20114;
 constexpr int kButtonColumnFromRight = 76;
+constexpr int kTextLeft = 38;
+constexpr int kChoicesTop = 200;
+constexpr int kChoiceGap = 50;
 
 } // namespace
 
@@ -45,9 +48,9 @@ QWidget* MaintenancePage::CreatePage(QWidget* parentWindow, int mode)
         button->CenterAt(GetClientWidth() - kButtonColumnFromRight, y);
         return button;
     };
-    m_repair = make(kRepairButton, kRepairIcon, kRepairTooltip, 200);
+    m_repair = make(kRepairButton, kRepairIcon, kRepairTooltip, kChoicesTop);
     m_repair->SetStateIcon(kButtonDisabled, kRepairDisabledIcon);
-    m_uninstall = make(kUninstallButton, kUninstallIcon, kUninstallTooltip, 250);
+    m_uninstall = make(kUninstallButton, kUninstallIcon, kUninstallTooltip, kChoicesTop + kChoiceGap);
     return window;
 }
 
@@ -64,16 +67,19 @@ void MaintenancePage::PostNext()
 void MaintenancePage::Paint(QPainter& painter)
 {
     CInstallerPage::Paint(painter);
-    const QRect body = paintHeading(painter, textWithProduct(kHeading), text(kBody), 15);
+    paintHeading(painter, textWithProduct(kHeading), text(kBody), 15);
+    // Each choice's text ends where its button begins; the button sits on the text's middle,
+    // so both follow the text whatever its length in the UI language.
     const int column = GetClientWidth() - kButtonColumnFromRight;
-    int top = std::max(200, body.bottom() + 20);
+    int top = kChoicesTop;
+    painter.setFont(m_bodyFont);
     for (auto [button, id] : {std::pair{m_repair.get(), kRepairText}, std::pair{m_uninstall.get(), kUninstallText}}) {
-        const int right = column - button->GetClientWidth() / 2 - 8;
         const QString line = textWithProduct(id);
-        const QRect measured = QFontMetrics(m_bodyFont).boundingRect(QRect(38, top, right - 38, 200), Qt::TextWordWrap, line);
+        const QRect measured = pages::MeasuredText(m_bodyFont, QPoint(kTextLeft, top),
+                                                   column - button->GetClientWidth() / 2, line);
         drawText(painter, measured, Qt::TextWordWrap, line);
         button->CenterAt(column, measured.center().y());
-        top = measured.bottom() + 1 + 50;
+        top = measured.bottom() + 1 + kChoiceGap;
     }
 }
 

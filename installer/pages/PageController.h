@@ -28,6 +28,8 @@ public:
     virtual void StartOperation(int operation) = 0;
     // Display name of the main package in the UI language.
     virtual QString GetProductName() const = 0;
+    // The code of the UI language ("eng-us", ...); empty before one is chosen.
+    virtual QString GetLanguageCode() const = 0;
     virtual QString GetDefaultTargetFolder() = 0;
     virtual void SetTargetFolder(const QString& path) = 0;
     // The licence file of the UI language (the configured default before one is chosen),

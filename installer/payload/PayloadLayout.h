@@ -11,7 +11,7 @@
 //   | program image    | variable | the executable itself                            |
 //   | payload marker   | 16       | kPayloadMarker                                   |
 //   | 7z archive       | variable | starts at the byte after the marker              |
-//   | signature block  | variable | the program file's code signature; not read here |
+//   | signature block  | variable | platform/trust/SignatureBlock.h; not read here   |
 //
 // The program carries kPayloadMarker itself, so a marker only counts when an intact 7z start
 // header (signature and CRC) follows it.

@@ -152,7 +152,11 @@ void KComboBox::paint()
         painter.fillRect(client, fills[m_look]);
     }
     painter.setFont(m_font);
-    painter.drawText(client.adjusted(kTextLeft, 0, -kTextRightGap, 0), Qt::AlignVCenter | Qt::TextSingleLine,
+    // A mirrored box has its drop-down end on the left and its text on the right.
+    const bool rightToLeft = GetHandle()->layoutDirection() == Qt::RightToLeft;
+    const QRect text = rightToLeft ? client.adjusted(kTextRightGap, 0, -kTextLeft, 0)
+                                   : client.adjusted(kTextLeft, 0, -kTextRightGap, 0);
+    painter.drawText(text, Qt::AlignVCenter | Qt::TextSingleLine | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft),
                      m_shownText);
 }
 

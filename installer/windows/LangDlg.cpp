@@ -2,9 +2,9 @@
 #include "installer/windows/LangDlg.h"
 
 #include "installer/config/Configuration.h"
+#include "installer/windows/ComboBox.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
-#include "installer/windows/internal/LanguageCombo.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -20,6 +20,8 @@ constexpr int kPromptTop = 51;
 // Notifications of the list that neither choose nor end anything.
 constexpr int kEditUpdate = 6;
 constexpr int kDropDown = 7;
+constexpr int kComboSelection = 1;
+constexpr QRect kComboRect(72, 0, 224, 22); // its top follows the buttons
 
 // LCID to the string id of its name in the language file.
 const std::map<std::uint32_t, std::uint32_t>& languageNames()
@@ -76,13 +78,28 @@ void CLangDlg::createControls()
     placeButtons({&ok, &cancel});
     addButton(kCloseId, 0, 0);
 
-    m_combo = std::make_unique<windows::LanguageCombo>(this, kComboId);
-    m_combo->SetLogicalGeometry(QRect(72, GetClientHeight() - ok.GetClientHeight() - 86, 224, 22));
+    m_combo = std::make_unique<KComboBox>();
+    if (!m_combo->Create(GetHandle(), kComboRect.translated(0, GetClientHeight() - ok.GetClientHeight() - 86),
+                         kComboId))
+        return;
     int index = 0;
+    int preselected = 0;
     std::uint32_t lcid = 0;
-    while (m_configuration && m_configuration->NextLanguage(index, lcid))
-        m_combo->AddItem(GetLanguageName(lcid), lcid);
-    m_combo->Select(std::max(0, m_combo->FindData(m_currentLcid)));
+    while (m_configuration && m_configuration->NextLanguage(index, lcid)) {
+        const int added = m_combo->AddItem(GetLanguageName(lcid), 0, static_cast<int>(lcid));
+        if (lcid == m_currentLcid)
+            preselected = added;
+    }
+    // Reported back through the combo box like a choice of the user's.
+    m_combo->SelectItem(preselected);
+    m_combo->ApplyLayout();
+    resized();
+}
+
+void CLangDlg::resized()
+{
+    if (m_combo)
+        m_combo->SetImage(kComboRect.x(), GetClientHeight() - 134);
 }
 
 void CLangDlg::onCommand(int id, int code)
@@ -94,10 +111,10 @@ void CLangDlg::onCommand(int id, int code)
         endDialog(id);
         return;
     }
-    if (code == windows::LanguageCombo::kSelectionChanged && m_combo) {
-        const int selected = m_combo->GetCurSel();
-        m_chosenName = m_combo->GetItemText(selected);
-        m_chosenLcid = m_combo->GetItemData(selected);
+    if (code == kComboSelection && m_combo) {
+        int data = 0;
+        m_combo->GetSelection(&m_chosenName, &data);
+        m_chosenLcid = static_cast<std::uint32_t>(data);
     }
 }
 
@@ -125,5 +142,7 @@ bool CLangDlg::WindowProc(QEvent* event)
         onCommand(static_cast<int>(message->WParam() & 0xFFFF), static_cast<int>((message->WParam() >> 16) & 0xFFFF));
         return true;
     }
+    if (event->type() == QEvent::Resize)
+        resized();
     return handleCommonEvent(event);
 }

@@ -11,9 +11,7 @@
 
 class CConfiguration;
 
-namespace windows {
-class LanguageCombo;
-}
+class KComboBox;
 
 // The language choice of start-up: a prompt, a list of the configured languages and OK and
 // Cancel. The list starts at the current language (the first one when that is not offered),
@@ -40,12 +38,13 @@ private:
     void createControls();
     void onCommand(int id, int code);
     void paint();
+    void resized();
 
     const CConfiguration* m_configuration;
     std::uint32_t m_currentLcid;
     QString m_prompt;
     QRect m_promptRect;
-    std::unique_ptr<windows::LanguageCombo> m_combo;
+    std::unique_ptr<KComboBox> m_combo;
     QString m_chosenName;
     std::uint32_t m_chosenLcid = 0;
 };

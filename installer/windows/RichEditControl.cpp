@@ -220,6 +220,12 @@ bool CRichEditControl::LoadFile(const QString& path, bool isRtf)
     return true;
 }
 
+void CRichEditControl::Clear()
+{
+    if (m_edit && GetHandle())
+        m_edit->clear();
+}
+
 bool CRichEditControl::WindowProc(QEvent*)
 {
     return false;

@@ -16,6 +16,7 @@ public:
     // Replaces the content with the file: RTF, or UTF-16LE plain text. False when the file
     // cannot be read; the field then keeps its text.
     bool LoadFile(const QString& path, bool isRtf);
+    void Clear();
 
     bool WindowProc(QEvent* event) override;
 

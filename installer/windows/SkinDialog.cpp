@@ -164,6 +164,9 @@ QImage SkinDialog::composedOverFrame(CSkinImage* image, QPoint at) const
 
 void SkinDialog::paintFrame(QPainter& painter, const QRect& titleRect) const
 {
+    // Texts take the dialog's direction, not the one of their first letter; the sides of the
+    // alignments stay as seen (absolute).
+    painter.setLayoutDirection(isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     if (!m_frame.isNull())
         painter.drawImage(QPoint(0, 0), m_frame);
     if (m_applicationIcon) {
@@ -172,7 +175,7 @@ void SkinDialog::paintFrame(QPainter& painter, const QRect& titleRect) const
     }
     painter.setFont(m_titleFont);
     painter.setPen(QColor::fromRgb(kTitleColour));
-    painter.drawText(physical(titleRect), Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
+    painter.drawText(physical(titleRect), Qt::AlignVCenter | Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
                      GetText());
 }
 
@@ -294,5 +297,6 @@ void SkinDialog::paintBodyText(QPainter& painter, const QRect& rect, const QStri
 {
     painter.setFont(m_textFont);
     painter.setPen(Qt::black);
-    painter.drawText(physical(rect), Qt::TextWordWrap | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft), text);
+    painter.drawText(physical(rect), Qt::TextWordWrap | Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
+                     text);
 }

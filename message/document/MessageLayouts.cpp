@@ -11,6 +11,7 @@
 #include "message/smil/EditorCapability.h"
 #include "message/smil/SmilXmlFile.h"
 
+#include <QSet>
 
 #include <limits>
 
@@ -31,16 +32,17 @@ std::uint64_t CMMSController::EstimateMessageSize()
         size += 2 * static_cast<std::uint64_t>(kMeasuringCopyName.size()) + static_cast<std::uint64_t>(presentation.size());
     m_mediaList.clear();
     CollectMediaElements(nullptr);
-    while (!m_mediaList.empty()) {
-        const CElement* element = m_mediaList.front();
+    // Each distinct file once, as the first element naming it has it; a set keeps long messages
+    // linear.
+    QSet<QString> counted;
+    for (const CElement* element : m_mediaList) {
         const QString src = element->GetAttribute(ElementAttribute::Src);
-        if (src.isEmpty()) {
-            m_mediaList.erase(m_mediaList.begin());
+        if (src.isEmpty() || counted.contains(src))
             continue;
-        }
+        counted.insert(src);
         size += element->GetMediaSize() + static_cast<std::uint64_t>(src.size());
-        RemoveMediaBySource(src);
     }
+    m_mediaList.clear();
     return size;
 }
 

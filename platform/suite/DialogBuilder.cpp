@@ -61,6 +61,17 @@ QWidget* makeControl(const DialogControl& c, QDialog& dialog)
     }
     if (cls == u"LISTBOX")
         return new QListWidget(&dialog);
+    if (cls == u"SYSLISTVIEW32") {
+        auto* list = new QListWidget(&dialog);
+        // LVS_TYPEMASK 0x3: 0 large icons, 1 report (one column, as a plain list here).
+        if ((c.style & 0x3) == 0) {
+            list->setViewMode(QListView::IconMode);
+            list->setMovement(QListView::Static);
+            list->setResizeMode(QListView::Adjust);
+            list->setWordWrap(true);
+        }
+        return list;
+    }
     if (cls == u"COMBOBOX")
         return new QComboBox(&dialog);
     if (cls == u"MSCTLS_PROGRESS32")

@@ -17,7 +17,8 @@ class QWidget;
 //   BUTTON: push button, or check box, radio button or group box by the low style nibble
 //   STATIC: label; EDIT: line edit, or multi-line edit with style 0x4; LISTBOX, COMBOBOX,
 //   msctls_progress32: list, combo box, progress bar; msctls_updown32: a spin box with its own
-//   edit field; msctls_trackbar32: a horizontal slider; any other class: an empty placeholder.
+//   edit field; msctls_trackbar32: a horizontal slider; SysListView32: list, in large icons
+//   unless its view style is report; any other class: an empty placeholder.
 class DialogBuilder {
 public:
     // Pixel rectangle of a dialog-unit rectangle in `font` (x by a quarter of the average

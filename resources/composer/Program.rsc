@@ -91,6 +91,53 @@ dialog 187 0 0 212 128 ""
   control 1091 BUTTON "" 7 112 198 10 3
 end
 
+# Attachments to export
+dialog 188 0 0 220 150 "Save Attachments"
+  font "Sans Serif" 9
+  control 1072 STATIC "" 10 8 200 18
+  control 1073 SysListView32 "" 10 28 200 90 0x1
+  control 1 BUTTON "" 96 126 56 16
+  control 2 BUTTON "" 156 126 56 16
+end
+
+# Page layout
+dialog 171 0 0 262 124 "Page Layout"
+  font "Sans Serif" 9
+  control 1044 SysListView32 "" 10 8 242 70
+  control 1043 BUTTON "" 10 84 242 12 0x3
+  control 1 BUTTON "" 138 102 56 16
+  control 2 BUTTON "" 198 102 56 16
+end
+
+# File association
+dialog 285 0 0 262 64 "File Association"
+  font "Sans Serif" 9
+  control 1075 BUTTON "" 10 10 242 22 0x3
+  control 1 BUTTON "" 138 40 56 16
+  control 2 BUTTON "" 198 40 56 16
+end
+
+# Message content class
+dialog 287 0 0 316 222 "Message Class"
+  font "Sans Serif" 9
+  control 1083 STATIC "" 10 6 296 20
+  control 1080 STATIC "" 10 30 96 10
+  control 1079 SysListView32 "" 10 42 96 136 0x1
+  control 1081 BUTTON "" 114 30 192 148 0x7
+  control 1084 STATIC "" 10 182 296 10
+  control 1082 BUTTON "" 10 196 180 12 0x3
+  control 1 BUTTON "" 194 200 56 16
+  control 2 BUTTON "" 254 200 56 16
+end
+
+# Page editor: OK, Cancel, and where the editor window goes (1042, hidden).
+dialog 170 0 0 122 78 ""
+  font "Sans Serif" 9
+  control 1 BUTTON "" 7 57 50 14
+  control 2 BUTTON "" 65 57 50 14
+  control 1042 STATIC "" 7 7 108 39
+end
+
 # Preview of the whole message: the pane goes over 1036, the close button is 1.
 dialog 173 0 0 80 61 ""
   font "Sans Serif" 9

@@ -92,6 +92,41 @@ TEST(BundleTest, UnpackGivesEveryPayloadSourceFile)
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/Installations/Configuration.icf")));
 }
 
+// The signature block read as its layout says, without the program's reader, and checked by
+// openssl with the public key that the bundle itself carries.
+TEST(BundleTest, OpensslVerifiesTheSignatureBlockWithTheShippedKey)
+{
+    QTemporaryDir work;
+    const QString out = work.filePath(QStringLiteral("out"));
+    ASSERT_EQ(runBundle({QStringLiteral("/UNPACK=") + out}, work).exitCode, 0);
+    const QString key = out + QStringLiteral("/Resources/Trust/UpdateKey.pem");
+    ASSERT_TRUE(QFile::exists(key)) << "the bundle carries no update key";
+
+    const QByteArray bundle = contentOf(QStringLiteral(ZINTRO_INSTALLER_BUNDLE));
+    const QByteArray magic("ZSIGN\x01\r\n", 8);
+    ASSERT_GT(bundle.size(), 12);
+    ASSERT_EQ(bundle.right(8), magic) << "no signature block at the end";
+    const QByteArray lengthBytes = bundle.right(12).left(4);
+    const qsizetype length = static_cast<unsigned char>(lengthBytes[0]) | static_cast<unsigned char>(lengthBytes[1]) << 8;
+    ASSERT_EQ(lengthBytes[2], 0);
+    ASSERT_EQ(lengthBytes[3], 0);
+    ASSERT_GT(length, 0);
+    const qsizetype signedSize = bundle.size() - 12 - length;
+    QFile part(work.filePath(QStringLiteral("part")));
+    QFile signature(work.filePath(QStringLiteral("sig")));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly) && part.write(bundle.left(signedSize)) == signedSize);
+    ASSERT_TRUE(signature.open(QIODevice::WriteOnly) && signature.write(bundle.mid(signedSize, length)) == length);
+    part.close();
+    signature.close();
+
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-verify"), key,
+                                              QStringLiteral("-signature"), signature.fileName(), part.fileName()});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().constData();
+    EXPECT_EQ(openssl.readAllStandardOutput().trimmed(), QByteArray("Verified OK"));
+}
+
 TEST(BundleTest, UnpackWithoutAFolderSaysThatOneIsNeeded)
 {
     QTemporaryDir work;

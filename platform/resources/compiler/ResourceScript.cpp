@@ -301,6 +301,12 @@ QPainterPath glyphPath(const QString& name)
         path.quadTo(0.7, 0.5, 0.62, 0.64);
         path.moveTo(0.72, 0.26);
         path.quadTo(0.86, 0.5, 0.72, 0.74);
+    } else if (name == u"zoomin" || name == u"zoomout") { // a magnifier with a plus or a minus
+        path.addEllipse(QRectF(0.1, 0.1, 0.56, 0.56));
+        path.addPath(polyline({{0.6, 0.6}, {0.9, 0.9}}, true));
+        path.addPath(polyline({{0.24, 0.38}, {0.52, 0.38}}, true));
+        if (name == u"zoomin")
+            path.addPath(polyline({{0.38, 0.24}, {0.38, 0.52}}, true));
     } else {
         throw ParseError{QStringLiteral("unknown glyph ") + name};
     }
@@ -335,6 +341,80 @@ QImage glyph(const Statement& s)
     return image;
 }
 
+// A phone screen in a cell of `side` pixels: portrait, or landscape for the side-by-side layouts.
+QRectF screenIn(qreal left, qreal side, bool landscape)
+{
+    const QSizeF size = landscape ? QSizeF(side * 0.9, side * 0.7) : QSizeF(side * 0.7, side * 0.9);
+    return {left + (side - size.width()) / 2, (side - size.height()) / 2, size.width(), size.height()};
+}
+
+// The page layouts side by side, one square cell each: a screen with its picture and text areas.
+QImage screens(const Statement& s)
+{
+    s.expectSize(9, 16);
+    QImage image = blankPicture(s);
+    const int count = int(s.size() - 8);
+    const qreal side = qreal(image.width()) / count;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < count; ++i) {
+        const QString layout = s.word(8 + i);
+        const bool landscape = layout == u"image-left" || layout == u"image-right";
+        if (!landscape && layout != u"image-top" && layout != u"text-top")
+            throw ParseError{QStringLiteral("unknown layout ") + layout};
+        const QRectF screen = screenIn(i * side, side, landscape);
+        const QRectF inner = screen.adjusted(2, 2, -2, -2);
+        QRectF picture = inner, text = inner;
+        if (landscape) {
+            picture.setWidth(inner.width() * 0.6);
+            text.setLeft(picture.right() + 1);
+            if (layout == u"image-right") {
+                text.moveLeft(inner.left());
+                picture.moveRight(inner.right());
+            }
+        } else {
+            picture.setHeight(inner.height() * 0.6);
+            text.setTop(picture.bottom() + 1);
+            if (layout == u"text-top") {
+                text.moveTop(inner.top());
+                picture.moveBottom(inner.bottom());
+            }
+        }
+        painter.setPen(QPen(s.colour(5), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(screen, 2, 2);
+        painter.fillRect(picture, s.colour(6));
+        painter.setPen(QPen(s.colour(7), 1));
+        for (qreal y = text.top() + 2; y < text.bottom() - 1; y += 3)
+            painter.drawLine(QPointF(text.left() + 1, y), QPointF(text.right() - 1, y));
+    }
+    return image;
+}
+
+// Levels 1 to n side by side, one square cell each: a gauge of n steps with that many filled.
+QImage meters(const Statement& s)
+{
+    s.expectSize(8, 8);
+    QImage image = blankPicture(s);
+    const int count = s.integer(7, 1, 16);
+    const qreal side = qreal(image.width()) / count;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < count; ++i) {
+        const QRectF screen = screenIn(i * side, side, false);
+        painter.setPen(QPen(s.colour(5), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(screen, 2, 2);
+        const qreal step = (screen.width() - 4) / count;
+        for (int bar = 0; bar <= i; ++bar) {
+            const qreal height = (screen.height() - 4) * (bar + 1) / count;
+            painter.fillRect(QRectF(screen.left() + 2 + bar * step, screen.bottom() - 2 - height, step - 1, height),
+                             s.colour(6));
+        }
+    }
+    return image;
+}
+
 QByteArray picture(const Statement& s, const QDir& baseDir)
 {
     const QString kind = s.word(2);
@@ -357,6 +437,10 @@ QByteArray picture(const Statement& s, const QDir& baseDir)
         return pngBytes(badge(s));
     if (kind == u"glyph")
         return pngBytes(glyph(s));
+    if (kind == u"screens")
+        return pngBytes(screens(s));
+    if (kind == u"meters")
+        return pngBytes(meters(s));
     throw ParseError{QStringLiteral("unknown picture kind ") + kind};
 }
 

@@ -20,6 +20,9 @@
 //   png <id> badge <w> <h> <#colour>                            a rounded plate on transparency
 //   png <id> glyph <w> <h> <name> <#ink> <#plate>|none          a tool-bar symbol: new, open,
 //                                                               save, send, reply, forward, preview
+//   png <id> screens <w> <h> <#frame> <#picture> <#text> <layout>...   page layouts in a row:
+//                                                   image-top, text-top, image-left, image-right
+//   png <id> meters <w> <h> <#frame> <#fill> <n>                levels 1 to n in a row
 //   colortable <id>            then one "#rrggbb" a line, closed by "end"
 //   dialog <id> <x> <y> <w> <h> "<caption>"
 //     font "<face>" <points>

@@ -1,6 +1,8 @@
 # Standard graphics module: skin pictures and the colour table.
 
-# Colours by index; index 3 is the background of every dialog.
+# Colours by index: 3 the background of every dialog, 8-26 the storyboard strip, 27 the mask
+# colour of the image lists, 29 the background of an editable field of the main view, 31 the main
+# view's labels.
 colortable 999
   #ffffff
   #1f2a44
@@ -10,6 +12,30 @@ colortable 999
   #ffffff
   #c8d0dc
   #000000
+  #ffffff
+  #ffffff
+  #ffffff
+  #1f2a44
+  #2b5fa8
+  #d9e3f2
+  #4a7cc4
+  #c4d4ec
+  #f4f6fa
+  #2b5fa8
+  #dfe5ef
+  #2d3a55
+  #7d8aa3
+  #c8d0dc
+  #e8ecf3
+  #ffffff
+  #7d8aa3
+  #f0f2f6
+  #5a6b8c
+  #ff00ff
+  #ffffff
+  #ffffff
+  #ffffff
+  #1f2a44
 end
 
 # Message box background
@@ -75,20 +101,59 @@ png 241 glyph 28 28 preview #1f2a44 #b9c4da
 png 240 glyph 28 28 preview #1f2a44 #e2ecfb
 png 242 glyph 28 28 preview #a3acbb none
 
+# Page layouts (image list 172, in the order of the layout dialog's images) and content classes
+# (image list 300, one gauge a class); pixels of colour 27 would be transparent.
+png 172 screens 128 32 #1f2a44 #7fa6dc #5a6b8c text-top image-top image-left image-right
+png 300 meters 160 32 #1f2a44 #2b5fa8 5
+
+# Page editor: tool-bar buttons (normal, pressed, hover, disabled), play and stop, the video
+# placeholder; drawn by editor/make-pictures.py
+png 263 file "editor/text-normal.png"
+png 265 file "editor/text-pressed.png"
+png 264 file "editor/text-hover.png"
+png 251 file "editor/text-disabled.png"
+png 266 file "editor/sound-normal.png"
+png 253 file "editor/sound-pressed.png"
+png 252 file "editor/sound-hover.png"
+png 254 file "editor/sound-disabled.png"
+png 259 file "editor/picture-normal.png"
+png 261 file "editor/picture-pressed.png"
+png 260 file "editor/picture-hover.png"
+png 262 file "editor/picture-disabled.png"
+png 255 file "editor/video-normal.png"
+png 257 file "editor/video-pressed.png"
+png 256 file "editor/video-hover.png"
+png 258 file "editor/video-disabled.png"
+png 204 file "editor/remove-normal.png"
+png 206 file "editor/remove-pressed.png"
+png 205 file "editor/remove-hover.png"
+png 200 file "editor/remove-disabled.png"
+png 192 file "editor/play.png"
+png 196 file "editor/stop.png"
+png 214 file "editor/video-placeholder.png"
+
+# Timeline zoom buttons: normal, pressed, hover, disabled
+png 247 glyph 22 22 zoomin #1f2a44 none
+png 249 glyph 22 22 zoomin #1f2a44 #b9c4da
+png 248 glyph 22 22 zoomin #1f2a44 #e2ecfb
+png 239 glyph 22 22 zoomin #a3acbb none
+png 243 glyph 22 22 zoomout #1f2a44 none
+png 245 glyph 22 22 zoomout #1f2a44 #b9c4da
+png 244 glyph 22 22 zoomout #1f2a44 #e2ecfb
+png 246 glyph 22 22 zoomout #a3acbb none
 # Preview pane: the picture shown for a sound, the slider's thumb and track
 png 154 glyph 96 96 sound #5a6b8c none
 png 156 badge 12 16 #2b5fa8
 png 158 panel 48 16 #eef1f6 #c8d0dc
-# Preview buttons: normal, pressed, hover, disabled
-png 192 glyph 28 28 play #1f2a44 none
-png 194 glyph 28 28 play #1f2a44 #b9c4da
-png 193 glyph 28 28 play #1f2a44 #e2ecfb
-png 195 glyph 28 28 play #a3acbb none
-png 216 glyph 28 28 pause #1f2a44 none
-png 217 glyph 28 28 pause #1f2a44 #b9c4da
-png 215 glyph 28 28 pause #1f2a44 #e2ecfb
-png 218 glyph 28 28 pause #a3acbb none
-png 196 glyph 28 28 stop #1f2a44 none
-png 198 glyph 28 28 stop #1f2a44 #b9c4da
-png 197 glyph 28 28 stop #1f2a44 #e2ecfb
-png 191 glyph 28 28 stop #a3acbb none
+# Preview buttons: pressed, hover, disabled (the normal play and stop pictures are the page
+# editor's 192 and 196)
+png 194 glyph 20 20 play #1f2a44 #b9c4da
+png 193 glyph 20 20 play #1f2a44 #e2ecfb
+png 195 glyph 20 20 play #a3acbb none
+png 216 glyph 20 20 pause #1f2a44 none
+png 217 glyph 20 20 pause #1f2a44 #b9c4da
+png 215 glyph 20 20 pause #1f2a44 #e2ecfb
+png 218 glyph 20 20 pause #a3acbb none
+png 198 glyph 20 20 stop #1f2a44 #b9c4da
+png 197 glyph 20 20 stop #1f2a44 #e2ecfb
+png 191 glyph 20 20 stop #a3acbb none

@@ -215,6 +215,24 @@ Painter radio(bool selected, QColor rim)
     };
 }
 
+// The face of the drop-down box, as wide as the box it fills, with its drop-down triangle at the
+// end where the reading direction ends the line.
+Painter comboFace(QColor top, QColor bottom, QColor rim, bool rightToLeft)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        solid(top, bottom, 3, rim)(p, r);
+        const qreal x = rightToLeft ? r.left() + 14 : r.right() - 14;
+        QPainterPath triangle;
+        triangle.moveTo(x - 5, r.center().y() - 2);
+        triangle.lineTo(x + 5, r.center().y() - 2);
+        triangle.lineTo(x, r.center().y() + 3);
+        triangle.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(kDarkGrey);
+        p.drawPath(triangle);
+    };
+}
+
 Painter mainBackground()
 {
     return [](QPainter& p, const QRectF& r) {
@@ -223,7 +241,8 @@ Painter mainBackground()
         p.drawRect(r);
         fillVertical(p, QRectF(0, 0, r.width(), 70), kBlue, kBlue.darker(130));
         p.setBrush(kGrey);
-        p.drawRect(QRectF(0, r.height() - 70, r.width(), 1));
+        // Above the button row, below the lowest controls of the pages (the licence choices).
+        p.drawRect(QRectF(0, r.height() - 62, r.width(), 1));
     };
 }
 
@@ -253,7 +272,8 @@ std::map<std::uint32_t, Picture> pictures()
     auto thumb = [](QColor c, int height) { return Picture{12, height, solid(c, c.darker(110), 0, c.darker(150))}; };
     const QColor thumbWhite(0xF6, 0xF6, 0xF6), thumbBlue(kLightBlue), thumbGrey(0xD0, 0xD0, 0xD0);
     return {
-        {700, {200, 22, solid(kWhite, QColor(0xEE, 0xF0, 0xF3), 3, kGrey)}},
+        // What lies beneath the language dialog's drop-down box: the dialog's light middle.
+        {700, {368, 300, solid(kPage, kPage)}},
         {701, {32, 32, stepNumber(kBlue, 0)}},
         {702, {61, 61, roundFace(faceTop, faceBottom, kBlue, true)}},
         {703, {53, 53, roundFace(offTop, offBottom, kGrey)}},
@@ -320,12 +340,12 @@ std::map<std::uint32_t, Picture> pictures()
         {750, {370, 60, solid(kPage, QColor(0xE2, 0xE6, 0xEB))}},
         {751, {370, 10, solid(kPage, kPage)}},
         {752, {370, 40, solid(kBlue, kBlue.darker(125))}},
-        {753, {20, 22, solid(kGrey, kWhite, 3, kDarkGrey)}},
-        {754, {20, 22, solid(kWhite, kLightBlue, 3, kBlue)}},
-        {755, {20, 22, solid(kWhite, QColor(0xDD, 0xE2, 0xE8), 3, kGrey)}},
-        {805, {20, 22, solid(kGrey, kWhite, 3, kDarkGrey)}},
-        {806, {20, 22, solid(kWhite, kLightBlue, 3, kBlue)}},
-        {807, {20, 22, solid(kWhite, QColor(0xDD, 0xE2, 0xE8), 3, kGrey)}},
+        {753, {224, 22, comboFace(kGrey, kWhite, kDarkGrey, false)}},
+        {754, {224, 22, comboFace(kWhite, kLightBlue, kBlue, false)}},
+        {755, {224, 22, comboFace(kWhite, QColor(0xDD, 0xE2, 0xE8), kGrey, false)}},
+        {805, {224, 22, comboFace(kGrey, kWhite, kDarkGrey, true)}},
+        {806, {224, 22, comboFace(kWhite, kLightBlue, kBlue, true)}},
+        {807, {224, 22, comboFace(kWhite, QColor(0xDD, 0xE2, 0xE8), kGrey, true)}},
         {759, {12, 40, solid(QColor(0xEC, 0xEE, 0xF0), QColor(0xEC, 0xEE, 0xF0))}},
         {783, thumb(thumbBlue, 4)}, {777, thumb(thumbBlue, 1)}, {780, thumb(thumbBlue, 6)}, {774, thumb(thumbBlue, 4)},
         {784, thumb(thumbGrey, 4)}, {778, thumb(thumbGrey, 1)}, {781, thumb(thumbGrey, 6)}, {775, thumb(thumbGrey, 4)},

@@ -49,6 +49,13 @@ public:
         calls << QStringLiteral("associate:%1").arg(force);
     }
     void removeRegistration() override { calls << QStringLiteral("remove"); }
+    bool isFileAssociated() const override { return false; }
+    int changeFileAssociation(bool associate) override
+    {
+        calls << QStringLiteral("change:%1").arg(associate);
+        return 0;
+    }
+    void notifyShell() override { calls << QStringLiteral("notify"); }
     QStringList calls;
 };
 

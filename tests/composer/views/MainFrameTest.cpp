@@ -3,12 +3,16 @@
 // status pane, commands, drops and placement, and screenshots for a reviewer.
 #include "composer/app/ZintroApp.h"
 #include "composer/controls/BmpButton.h"
+#include "composer/views/FrameStripHost.h"
 #include "composer/views/MainDocumentTemplate.h"
 #include "composer/views/MainFrame.h"
-#include "composer/views/PlaceholderView.h"
+#include "composer/views/PageWnd.h"
+#include "composer/views/TimelineControl.h"
+#include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
 #include "platform/registry/Registry.h"
 #include "platform/suite/MessageBox.h"
+#include "tests/composer/views/StripTestHost.h"
 #include "tests/platform/registry/RegistryRoot.h"
 #include "tests/support/TestPaths.h"
 
@@ -193,6 +197,28 @@ TEST_F(MainFrameTest, DropOpensTheFirstMessageFileWithTheExactExtension)
     drop({writeFile(QStringLiteral("broken.mms"), "not a message")});
     ASSERT_EQ(boxes.size(), 1) << "the document reports the broken file";
     EXPECT_TRUE(document().GetPathName().isEmpty()) << "a failed open leaves a new message";
+}
+
+TEST_F(MainFrameTest, AMessageFileDroppedOnTheStoryboardOpensThroughTheWindow)
+{
+    start();
+    const QString saved = QDir(files.path()).filePath(QStringLiteral("Saved.MMS"));
+    ASSERT_TRUE(document().OnSaveDocument(saved));
+    frame()->OnCommand(cmd::kFileNew);
+    FrameStripHost host(*app, *frame());
+    QWidget holder;
+    holder.resize(600, 300);
+    CTimelineControl timeline(&holder, host);
+    timeline.setGeometry(holder.rect());
+    holder.show();
+    timeline.Rebuild();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(saved)});
+    EXPECT_EQ(dropInto(*timeline.strip(), data, QPoint(20, 40), Qt::CopyAction), Qt::CopyAction)
+        << "the storyboard takes the extension in any case";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document().GetPathName(), saved);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(MainFrameTest, CommandLineOpensAFileAndRecentFilesRemember)

@@ -44,6 +44,7 @@ TEST(ConfigurationParseTest, DefaultsHoldWhereTheFileSaysNothing)
     WebUpdateSettings web;
     EXPECT_FALSE(configuration->GetWebUpdateSettings(web));
     EXPECT_EQ(web.timeout, -1);
+    EXPECT_EQ(web.maxDownloadSize, WebUpdateSettings::kDefaultMaxDownloadSize);
     EXPECT_FALSE(web.enabled);
 
     ASSERT_EQ(configuration->GetPackageCount(), 1) << "a section without keys is still a package";
@@ -205,7 +206,8 @@ TEST(ConfigurationParseTest, EachOtherSectionAddsOneEntry)
         "Server=updates.example.org\n"
         "[WEB UPDATE]\n"
         "FileName=update.txt\n"
-        "Timeout=5000\n"));
+        "Timeout=5000\n"
+        "MaxSize=80000000\n"));
     ASSERT_EQ(configuration->GetAutostartCount(), 2);
     AutostartEntry autostart;
     ASSERT_TRUE(configuration->GetAutostart(0, autostart));
@@ -244,6 +246,7 @@ TEST(ConfigurationParseTest, EachOtherSectionAddsOneEntry)
     EXPECT_EQ(web.server, QLatin1String("updates.example.org"));
     EXPECT_EQ(web.fileName, QLatin1String("update.txt"));
     EXPECT_EQ(web.timeout, 5000);
+    EXPECT_EQ(web.maxDownloadSize, 80000000);
 }
 
 TEST(ConfigurationParseTest, RemovingPackagesKeepsTheMainPackage)

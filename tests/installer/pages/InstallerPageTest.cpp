@@ -29,6 +29,7 @@ public:
     void RestartOperation() override {}
     void StartOperation(int) override {}
     QString GetProductName() const override { return QStringLiteral("Zintro"); }
+    QString GetLanguageCode() const override { return QStringLiteral("eng-us"); }
     QString GetDefaultTargetFolder() override { return {}; }
     void SetTargetFolder(const QString&) override {}
     bool GetEulaPath(QString&, QString&) override { return false; }

@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/config/Configuration.h"
 #include "installer/config/InstallerObjects.h"
+#include "installer/config/TextFormat.h"
 #include "installer/config/TextReader.h"
 #include "installer/windows/AlertDlg.h"
+#include "installer/windows/ComboBox.h"
 #include "installer/windows/LangDlg.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
 #include "tests/installer/config/Utf16Text.h"
+#include "tests/installer/windows/DialogDriver.h"
 #include "tests/installer/windows/ShippedSkin.h"
 #include "tests/support/TestPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QTimer>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -24,14 +26,6 @@
 #include <vector>
 
 namespace {
-
-QWidget* openDialog(const QString& className)
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == className && window->isVisible())
-            return window;
-    return nullptr;
-}
 
 // Answer buttons of a dialog (Close left out), left to right as the user sees them.
 std::vector<QAbstractButton*> answerButtons(QWidget* dialog)
@@ -66,25 +60,25 @@ void pressKey(QWidget* target, int key)
     QApplication::sendEvent(target, &press);
 }
 
-// Runs `open` (which enters a modal loop) and, once the dialog shows, `act` on it. A dialog
-// that `act` fails to end is ended with command 9999 after three seconds.
-int whileOpen(const QString& className, const std::function<int()>& open, const std::function<void(QWidget*)>& act)
+// The owner-drawn combo box of a language dialog.
+KComboBox* comboOf(QWidget* dialog)
 {
-    QTimer action;
-    action.setSingleShot(true);
-    QObject::connect(&action, &QTimer::timeout, [&] {
-        if (QWidget* dialog = openDialog(className))
-            act(dialog);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (QWidget* dialog = openDialog(className))
-            SendWindowMessage(dialog, wm::Command, 9999);
-    });
-    action.start(0);
-    guard.start(3000);
-    return open();
+    QWidget* window = dialog->findChild<QWidget*>(QStringLiteral("KComboBoxClass"));
+    return dynamic_cast<KComboBox*>(FindWindowObject(window));
+}
+
+// Opens the combo box's list with a click and clicks the row; the reports the list queued
+// reach the dialog before this returns.
+void pickLanguage(QWidget* dialog, int row)
+{
+    KComboBox* combo = comboOf(dialog);
+    ASSERT_NE(combo, nullptr);
+    windowstest::Click(combo->GetHandle(), QPoint(20, 10));
+    KListBox& list = combo->List();
+    ASSERT_TRUE(list.GetHandle() && list.GetHandle()->isVisible()) << "the click did not open the list";
+    list.EnsureVisible(row);
+    windowstest::Click(list.GetHandle(), QPoint(20, 3 + (row - list.TopRow()) * KListBox::kRowHeight + 7));
+    QCoreApplication::sendPostedEvents();
 }
 
 const QString kAlertClass = QStringLiteral("KAlertDlgClass");
@@ -103,7 +97,7 @@ protected:
 
     int alert(int type, const std::function<void(QWidget*)>& act, const QString& text = QStringLiteral("Continue?"))
     {
-        return whileOpen(kAlertClass, [&] { return m_alert.DoModal(&m_owner, text, QStringLiteral("Zintro"), type); },
+        return windowstest::WhileOpen(kAlertClass, [&] { return m_alert.DoModal(&m_owner, text, QStringLiteral("Zintro"), type); },
                          act);
     }
 
@@ -173,7 +167,7 @@ TEST_F(AlertDialogs, KeysAndCloseEndTheDialog)
     const int result = alert(0, [&](QWidget* dialog) {
         QCloseEvent close;
         QApplication::sendEvent(dialog, &close);
-        stayedOpen = !close.isAccepted() && openDialog(kAlertClass) == dialog;
+        stayedOpen = !close.isAccepted() && windowstest::OpenWindow(kAlertClass) == dialog;
         answerButtons(dialog).front()->click();
     });
     EXPECT_TRUE(stayedOpen) << "the window system closed the alert";
@@ -192,7 +186,7 @@ TEST_F(AlertDialogs, DisablesOnlyItsParentWhileOpen)
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(dialogEnabled);
     EXPECT_TRUE(m_owner.isEnabled()) << "the parent stayed disabled after the alert";
-    EXPECT_EQ(openDialog(kAlertClass), nullptr) << "the alert window outlived DoModal";
+    EXPECT_EQ(windowstest::OpenWindow(kAlertClass), nullptr) << "the alert window outlived DoModal";
 }
 
 TEST_F(AlertDialogs, SizeFollowsTheTextAndCentresOverTheParent)
@@ -312,7 +306,7 @@ TEST(AlertDialogWithoutResources, StillRunsAndAnswers)
 {
     SetResources(nullptr);
     CAlertDlg alert;
-    const int result = whileOpen(
+    const int result = windowstest::WhileOpen(
         kAlertClass, [&] { return alert.DoModal(nullptr, QStringLiteral("No skin"), QStringLiteral("T"), 1); },
         [](QWidget* dialog) { answerButtons(dialog).front()->click(); });
     EXPECT_EQ(result, 6);
@@ -332,7 +326,7 @@ class LanguageDialog : public AlertDialogs {
 protected:
     int choose(CLangDlg& dialog, const std::function<void(QWidget*)>& act)
     {
-        return whileOpen(
+        return windowstest::WhileOpen(
             kLangClass,
             [&] { return dialog.DoModal(&m_owner, QStringLiteral("Select the language:"), QStringLiteral("Zintro")); },
             act);
@@ -347,10 +341,14 @@ TEST_F(LanguageDialog, ListsTheConfiguredLanguagesInOrder)
     QStringList items;
     std::vector<std::uint32_t> data;
     choose(dialog, [&](QWidget* window) {
-        auto* combo = window->findChild<QComboBox*>();
-        for (int i = 0; combo && i < combo->count(); ++i) {
-            items << combo->itemText(i);
-            data.push_back(combo->itemData(i).value<std::uint32_t>());
+        KComboBox* combo = comboOf(window);
+        for (int i = 0; combo && i < combo->List().Count(); ++i) {
+            QString text;
+            int lcid = 0;
+            combo->List().SelectItem(i);
+            combo->GetSelection(&text, &lcid);
+            items << text;
+            data.push_back(static_cast<std::uint32_t>(lcid));
         }
         pressKey(window, Qt::Key_Escape);
     });
@@ -375,6 +373,16 @@ TEST_F(LanguageDialog, ReturnsTheChoice)
         {"current preselected", 1037, -1, ok, 1, 1037, QStringLiteral("Hebrew")},
         {"unknown current gives the first", 2057, -1, ok, 1, 1031, QStringLiteral("German")},
         {"user picks", 1033, 3, [](QWidget* w) { pressKey(w, Qt::Key_Return); }, 1, 9999, QStringLiteral("9999")},
+        {"user picks with the keys", 1033, -1,
+         [](QWidget* w) {
+             KComboBox* combo = comboOf(w);
+             pressKey(combo->GetHandle(), Qt::Key_Down); // opens the list
+             pressKey(combo->List().GetHandle(), Qt::Key_Down);
+             pressKey(combo->List().GetHandle(), Qt::Key_Return);
+             QCoreApplication::sendPostedEvents();
+             pressKey(w, Qt::Key_Return);
+         },
+         1, 1037, QStringLiteral("Hebrew")},
         {"cancel", 1033, -1, [](QWidget* w) { buttonWithId(w, 2)->click(); }, 2, 1033, QStringLiteral("English (US)")},
         {"close", 1033, -1, [](QWidget* w) { buttonWithId(w, 103)->click(); }, 103, 1033,
          QStringLiteral("English (US)")},
@@ -383,11 +391,8 @@ TEST_F(LanguageDialog, ReturnsTheChoice)
         SCOPED_TRACE(row.name);
         CLangDlg dialog(m_configuration.get(), row.current, false);
         const int result = choose(dialog, [&](QWidget* window) {
-            auto* combo = window->findChild<QComboBox*>();
-            if (row.pick >= 0 && combo) {
-                combo->setCurrentIndex(row.pick);
-                emit combo->activated(row.pick);
-            }
+            if (row.pick >= 0)
+                pickLanguage(window, row.pick);
             row.end(window);
         });
         QString name;
@@ -414,7 +419,7 @@ TEST_F(LanguageDialog, LayoutAndScreenshots)
     QSize size;
     int buttonHeight = 0;
     choose(dialog, [&](QWidget* window) {
-        comboAt = window->findChild<QComboBox*>()->geometry();
+        comboAt = comboOf(window)->GetHandle()->geometry();
         size = window->size();
         buttonHeight = buttonWithId(window, 1)->height();
         window->grab().toImage().save(testsupport::outputPath(QStringLiteral("installer/windows/language-dialog.png")));
@@ -424,10 +429,14 @@ TEST_F(LanguageDialog, LayoutAndScreenshots)
     EXPECT_EQ(size, QSize(368, 51 + lineHeight + 160));
     EXPECT_EQ(comboAt, QRect(72, size.height() - buttonHeight - 86, 224, 22));
 
+    // Right to left in Hebrew, as start-up shows it after the Hebrew language file is loaded.
+    ASSERT_EQ(m_skin.resources().LoadLanguage(LanguageFileName(QStringLiteral("heb"))), ResourceResult::Ok);
     g_bLayoutRTL = true;
     CLangDlg mirrored(m_configuration.get(), 1037, false);
-    choose(mirrored, [&](QWidget* window) {
-        comboAt = window->findChild<QComboBox*>()->geometry();
+    const QString prompt = FormatText(LanguageText(20165), {QStringLiteral("Zintro")});
+    windowstest::WhileOpen(kLangClass, [&] { return mirrored.DoModal(&m_owner, prompt, QStringLiteral("Zintro")); },
+              [&](QWidget* window) {
+        comboAt = comboOf(window)->GetHandle()->geometry();
         window->grab().toImage().save(
             testsupport::outputPath(QStringLiteral("installer/windows/language-dialog-rtl.png")));
         pressKey(window, Qt::Key_Escape);

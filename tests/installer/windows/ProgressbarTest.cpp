@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/windows/Progressbar.h"
 #include "tests/installer/windows/ShippedSkin.h"
+#include "tests/installer/windows/TestPage.h"
 #include "tests/support/TestPaths.h"
 
 #include <QImage>
@@ -11,22 +12,11 @@
 
 namespace {
 
-class Page : public CWindow {
-public:
-    Page()
-    {
-        RegisterPageClass();
-        CreateWindowObject({QString::fromUtf16(kPageClassName), QStringLiteral("Page"), WindowStyle::Popup, true,
-                            false, QRect(100, 100, 607, 489), nullptr, 0});
-    }
-    bool WindowProc(QEvent*) override { return false; }
-};
-
 class Progressbars : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_skin.isReady()); }
     windowstest::ShippedSkin m_skin;
-    Page m_page;
+    windowstest::TestPage m_page;
 };
 
 TEST_F(Progressbars, StartsEmptyOverFiveHundredAndChanged)
