@@ -175,7 +175,7 @@ void CPreviewControl::layoutControls()
         m_buttonRowHeight = std::max(m_buttonRowHeight, b->height());
         m_minimumWidth += b->width();
     }
-    setMinimumSize(std::max(m_minimumWidth, preview::kMinimumMediaSide), preview::kMinimumMediaSide + preview::kControlRowHeight);
+    updateGeometry();
     int x = (width() - m_minimumWidth) / 2;
     const bool reversed = property("rightToLeft").toBool();
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
@@ -183,6 +183,12 @@ void CPreviewControl::layoutControls()
         b->move(x, top + m_slider->height());
         x += b->width();
     }
+}
+
+QSize CPreviewControl::minimumSizeHint() const
+{
+    return QSize(std::max(m_minimumWidth, preview::kMinimumMediaSide),
+                 preview::kMinimumMediaSide + preview::kControlRowHeight);
 }
 
 QRect CPreviewControl::videoRect() const

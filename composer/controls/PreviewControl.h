@@ -64,6 +64,8 @@ public:
     ElementKind GetMediaKind() const { return m_kind; }
     // The pane size that shows `media`: at least 50 x 50 pixels above the control row.
     static QSize CalcWindowSize(QSize media);
+    // Room for the three buttons side by side and a display area of at least 50 pixels.
+    QSize minimumSizeHint() const override;
 
     bool isOpen() const { return m_open; }
     bool isPlaying() const { return m_playing; }
