@@ -6,7 +6,6 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 

@@ -87,12 +87,8 @@ void CPreviewDlg::paintEvent(QPaintEvent*)
 
 void CPreviewDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        if (CZintroApp* app = zintroApp())
-            app->WinHelp(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!openHelpOnF1(*event, kHelpContext))
+        QDialog::keyPressEvent(event);
 }
 
 void CPreviewDlg::done(int result)

@@ -59,7 +59,6 @@ private:
     };
 
     std::int64_t position() const;
-    std::uint32_t totalMs() const { return m_totalMs; }
     void setState(PlayerState state);
     void tick();
     // Shows the page at `positionMs` and starts or ends its items for that moment.
