@@ -3,6 +3,7 @@
 
 #include "message/document/EditingWindows.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -24,14 +25,15 @@ public:
     void setView(CTimelineView* view) { m_view = view; }
 
     bool editPage(CElement& page, CMMSController& document) override;
-    void preview(const QString& mmsPath, QSize screen) override;
+    void preview(const QString& mmsPath, QSize screen, CModuleHelper& player) override;
     std::optional<QStringList> chooseAttachments(const QStringList& names) override;
     void enableDeleteCommand(bool enable) override;
     void pressRecipientButton() override;
 
 private:
-    // The page editor picks its media in the composer's file dialog with a preview beside the list.
-    QString chooseMedia(const QString& filter, int initialFilter) const;
+    // The page editor picks its media in the composer's file dialog, whose preview plays them
+    // with the document's engines.
+    QString chooseMedia(CMMSController& document, const QString& filter, int initialFilter) const;
 
     const DialogContext& m_context;
     CMainFrame& m_frame;

@@ -72,7 +72,7 @@ constexpr unsigned kAvailable[] = {
     cmd::kFileSaveAs, cmd::kEditCopy, cmd::kEditCut, cmd::kEditPaste, cmd::kEditRemove,
     cmd::kMessageSend, cmd::kMessageReply, cmd::kMessageReplyAll, cmd::kMessageForward,
     cmd::kToolsOptions, cmd::kAppAbout, cmd::kAppExit, cmd::kFileAssociation, cmd::kEditPage, cmd::kInsertPage,
-    cmd::kFileSaveAttachments, cmd::kChooseLayout, cmd::kMessageClass,
+    cmd::kFileSaveAttachments, cmd::kChooseLayout, cmd::kMessageClass, cmd::kMessagePreview,
 };
 
 // Only a file whose extension is exactly the message extension counts (".MMS" does not).
@@ -401,6 +401,9 @@ bool CMainFrame::OnDocumentCommand(unsigned id)
         return true;
     case cmd::kMessageClass:
         m_document->ChooseMessageClass();
+        return true;
+    case cmd::kMessagePreview:
+        m_document->Preview();
         return true;
     default:
         return false;

@@ -68,6 +68,13 @@ NewFile writeNewFileNamed(const QString& folder, const QString& name, QByteArray
     return writeNewFile(folder, info.completeBaseName(), info.suffix(), data);
 }
 
+bool liesInside(const QString& path, const QString& folder)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !file.isEmpty() && !root.isEmpty() && file.startsWith(root + QLatin1Char('/'));
+}
+
 bool isBareFileName(const QString& src)
 {
     return !src.isEmpty() && src != QLatin1String(".") && src != QLatin1String("..") &&

@@ -96,8 +96,7 @@ TEST_F(MainFrameCommandsTest, EnabledCommandsFollowANewAndAReceivedMessage)
         {cmd::kEditPage, false, false}, // no page is selected in the strip
         {cmd::kChooseLayout, true, true},
         {cmd::kMessageClass, true, true},
-        // Its window is not there yet.
-        {cmd::kMessagePreview, false, false},
+        {cmd::kMessagePreview, false, true},
         {cmd::kFileAssociation, true, true},
     };
     const auto check = [&](bool received) {

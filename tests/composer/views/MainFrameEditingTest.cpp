@@ -4,7 +4,9 @@
 #include "composer/dialogs/AttachmentDlg.h"
 #include "composer/dialogs/LayoutSelectorDlg.h"
 #include "composer/dialogs/MessageClassDlg.h"
+#include "composer/controls/PreviewControl.h"
 #include "composer/editors/PageEditorDlg.h"
+#include "composer/editors/PreviewDlg.h"
 #include "composer/views/TimelineView.h"
 #include "message/document/MMSController.h"
 #include "message/smil/Element.h"
@@ -330,6 +332,28 @@ TEST_F(MainFrameEditingTest, SaveAttachmentsWritesTheChosenFiles)
     EXPECT_EQ(shown, QStringList{"attachments"});
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{second}) << "only the chosen name";
     EXPECT_EQ(readFile(QDir(target.path()).filePath(second)), QByteArray("second"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(MainFrameEditingTest, PreviewPlaysTheBuiltMessageOverTheWindow)
+{
+    start();
+    EXPECT_FALSE(frame()->action(cmd::kMessagePreview)->isEnabled()) << "nothing to play";
+    stop();
+    startWithPages({QStringLiteral("first"), QStringLiteral("second")});
+    ASSERT_TRUE(frame()->action(cmd::kMessagePreview)->isEnabled());
+    bool reached = false;
+    QTimer::singleShot(0, frame(), [&] {
+        auto* preview = dynamic_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(preview) << "the preview runs modally";
+        reached = true;
+        ASSERT_TRUE(preview->previewControl());
+        EXPECT_TRUE(preview->previewControl()->isOpen()) << "the built message is open";
+        screenshotWith(*preview, QStringLiteral("main-window-preview.png"));
+        preview->reject();
+    });
+    frame()->OnCommand(cmd::kMessagePreview);
+    EXPECT_TRUE(reached);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
