@@ -19,9 +19,9 @@
 #include "tests/message/mms/SampleMessage.h"
 #include "tests/platform/connectivity/PhoneRoot.h"
 #include "tests/platform/registry/RegistryRoot.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QDialog>
@@ -36,19 +36,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
-           && file.write(bytes) == bytes.size();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 bool eventually(const std::function<bool()>& condition)
 {
