@@ -17,6 +17,7 @@
 #include "platform/suite/CSDWrapper.h"
 #include "platform/suite/TitleBarHelper.h"
 #include "tests/message/mms/SampleMessage.h"
+#include "tests/message/phone/Eventually.h"
 #include "tests/platform/connectivity/PhoneRoot.h"
 #include "tests/platform/registry/RegistryRoot.h"
 #include "tests/support/TestFiles.h"
@@ -29,26 +30,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 namespace {
 
-using namespace std::chrono_literals;
+using phonetest::eventually;
 using testsupport::readFile;
 using testsupport::writeFile;
-
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // The composer's windows as far as the document and the phone link reach them. Texts are
 // "<id>", or "<id>:%s" for those that name something; sends run at once on this thread.
