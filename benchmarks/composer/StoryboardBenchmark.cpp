@@ -3,13 +3,12 @@
 // rebuild of the whole strip tree after an edit, for 100 and for 1,000 pages of three items.
 // Goals: at 100 pages a repaint under 16 ms and a rebuild under 50 ms; at 1,000 pages each at
 // most 12 times its figure at 100 (linear growth). The counters print the figures and ratios.
+#include "benchmarks/support/QuietEnvironment.h"
 #include "composer/views/PageWnd.h"
 #include "composer/views/StripHost.h"
 #include "composer/views/TimelineControl.h"
-#include "message/document/DocumentEnvironment.h"
 #include "message/document/DocumentServices.h"
 #include "message/document/MMSController.h"
-#include "message/document/UserInterface.h"
 #include "message/smil/SmilBody.h"
 
 #include <QApplication>
@@ -24,20 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Environment : public UserInterface, public DocumentEnvironment {
-public:
-    explicit Environment(QString folder) : m_folder(std::move(folder)) {}
-    QString text(std::uint32_t id) const override { return QString::number(id); }
-    int messageBox(const QString&, unsigned, unsigned) override { return 1; }
-    QString temporaryFolder() override { return m_folder; }
-    int settingsInt(const QString&, int defaultValue) const override { return defaultValue; }
-    void setImageShrink(bool) override {}
-    QImage skinBitmap(std::uint32_t) const override { return {}; }
-
-private:
-    QString m_folder;
-};
 
 // A host with fixed colours and no main window.
 class Host : public StripHost {
@@ -108,7 +93,7 @@ double milliseconds(Clock::duration duration)
 Figures measure(int pages, int rounds)
 {
     QTemporaryDir root;
-    Environment environment(root.path());
+    benchsupport::QuietEnvironment environment(root.path());
     DocumentServices services;
     services.ui = &environment;
     services.environment = &environment;

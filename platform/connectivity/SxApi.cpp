@@ -69,6 +69,17 @@ void erase(std::set<std::unique_ptr<T>>& handles, T* handle)
     std::erase_if(handles, [handle](const auto& owned) { return owned.get() == handle; });
 }
 
+// Runs `body(lib, object)` under the library's lock for the object that `handle` names among
+// `handles`; a handle the library did not hand out, or has freed, never reaches `body`.
+template <typename T, typename Body>
+SxResult withHandle(std::set<std::unique_ptr<T>> Library::*handles, SxHandle handle, Body body)
+{
+    Library& lib = library();
+    const std::lock_guard guard(lib.lock);
+    T* found = find(lib.*handles, handle);
+    return found ? body(lib, *found) : sxerror::kInvalidHandle;
+}
+
 constexpr std::uint32_t kIdBytes = 8;
 
 // Item ids travel as 8 bytes, most significant first.
@@ -160,27 +171,21 @@ SX_EXPORT SxResult LXOpenSX(const char16_t* deviceId, const std::uint32_t* /*opt
 
 SX_EXPORT SxResult LXCloseSX(SxHandle connection)
 {
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    Connection* open = find(lib.connections, connection);
-    if (!open)
-        return sxerror::kInvalidHandle;
-    std::erase_if(lib.operations, [open](const auto& op) { return op->connection == open; });
-    erase(lib.connections, open);
-    return 0;
+    return withHandle(&Library::connections, connection, [](Library& lib, Connection& open) {
+        std::erase_if(lib.operations, [&open](const auto& op) { return op->connection == &open; });
+        erase(lib.connections, &open);
+        return 0;
+    });
 }
 
 SX_EXPORT SxResult SXGetFolderInfo(SxHandle connection, SxFolderInfo* info)
 {
     if (!info || info->size != sizeof(SxFolderInfo))
         return sxerror::kInvalidArgument;
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    const Connection* open = find(lib.connections, connection);
-    if (!open)
-        return sxerror::kInvalidHandle;
-    *info = SxFolderInfo{sizeof(SxFolderInfo), phonestore::folderCount(open->phone), {}};
-    return 0;
+    return withHandle(&Library::connections, connection, [info](Library&, const Connection& open) {
+        *info = SxFolderInfo{sizeof(SxFolderInfo), phonestore::folderCount(open.phone), {}};
+        return 0;
+    });
 }
 
 SX_EXPORT SxResult SXFreeFolderInfoStructure(SxFolderInfo* info)
@@ -193,15 +198,12 @@ SX_EXPORT SxResult SXBeginOperation(SxHandle connection, std::uint32_t /*paramet
 {
     if (!operation)
         return sxerror::kInvalidArgument;
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    Connection* open = find(lib.connections, connection);
-    if (!open)
-        return sxerror::kInvalidHandle;
-    auto begun = std::make_unique<Operation>(Operation{open, {}});
-    *operation = begun.get();
-    lib.operations.insert(std::move(begun));
-    return 0;
+    return withHandle(&Library::connections, connection, [operation](Library& lib, Connection& open) {
+        auto begun = std::make_unique<Operation>(Operation{&open, {}});
+        *operation = begun.get();
+        lib.operations.insert(std::move(begun));
+        return 0;
+    });
 }
 
 SX_EXPORT SxResult SXWriteItem(SxHandle operation, const SxItem* target, std::uint32_t /*a*/,
@@ -210,36 +212,30 @@ SX_EXPORT SxResult SXWriteItem(SxHandle operation, const SxItem* target, std::ui
     if (!target || target->size != sizeof(SxItem) || !data || data->size != sizeof(SxItemData)
         || !data->writing || (data->dataLength > 0 && !data->data))
         return sxerror::kInvalidArgument;
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    Operation* op = find(lib.operations, operation);
-    if (!op)
-        return sxerror::kInvalidHandle;
-    op->writes.push_back({target->folderKind, target->folderId,
-                          QByteArray(reinterpret_cast<const char*>(data->data),
-                                     static_cast<qsizetype>(data->dataLength))});
-    return 0;
+    return withHandle(&Library::operations, operation, [target, data](Library&, Operation& op) {
+        op.writes.push_back({target->folderKind, target->folderId,
+                             QByteArray(reinterpret_cast<const char*>(data->data),
+                                        static_cast<qsizetype>(data->dataLength))});
+        return 0;
+    });
 }
 
 SX_EXPORT SxResult SXCommitOperations(SxHandle operation, SxList* results)
 {
     if (!results || results->size != sizeof(SxList))
         return sxerror::kInvalidArgument;
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    Operation* op = find(lib.operations, operation);
-    if (!op)
-        return sxerror::kInvalidHandle;
-    std::vector<SxItem> entries;
-    for (const PendingWrite& write : op->writes) {
-        const auto id = phonestore::addItem(op->connection->phone, write.kind, write.folderId, write.bytes);
-        entries.push_back(SxItem{sizeof(SxItem), write.kind, write.folderId, id ? kIdBytes : 0u,
-                                 id ? idBytes(*id) : nullptr,
-                                 id ? 0u : static_cast<std::uint32_t>(sxerror::kWriteFailed)});
-    }
-    op->writes.clear();
-    *results = makeList(entries);
-    return 0;
+    return withHandle(&Library::operations, operation, [results](Library&, Operation& op) {
+        std::vector<SxItem> entries;
+        for (const PendingWrite& write : op.writes) {
+            const auto id = phonestore::addItem(op.connection->phone, write.kind, write.folderId, write.bytes);
+            entries.push_back(SxItem{sizeof(SxItem), write.kind, write.folderId, id ? kIdBytes : 0u,
+                                     id ? idBytes(*id) : nullptr,
+                                     id ? 0u : static_cast<std::uint32_t>(sxerror::kWriteFailed)});
+        }
+        op.writes.clear();
+        *results = makeList(entries);
+        return 0;
+    });
 }
 
 SX_EXPORT SxResult SXFreeIdListStructure(SxList* list)
@@ -255,13 +251,10 @@ SX_EXPORT SxResult SXFreeIdListStructure(SxList* list)
 
 SX_EXPORT SxResult SXEndOperation(SxHandle operation)
 {
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    Operation* op = find(lib.operations, operation);
-    if (!op)
-        return sxerror::kInvalidHandle;
-    erase(lib.operations, op);
-    return 0;
+    return withHandle(&Library::operations, operation, [](Library& lib, Operation& op) {
+        erase(lib.operations, &op);
+        return 0;
+    });
 }
 
 SX_EXPORT SxResult SXGetIDList(SxHandle connection, std::uint32_t folderKind,
@@ -269,16 +262,13 @@ SX_EXPORT SxResult SXGetIDList(SxHandle connection, std::uint32_t folderKind,
 {
     if (!list || list->size != sizeof(SxList))
         return sxerror::kInvalidArgument;
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    const Connection* open = find(lib.connections, connection);
-    if (!open)
-        return sxerror::kInvalidHandle;
-    std::vector<SxItem> entries;
-    for (const phonestore::StoredItem& item : phonestore::listItems(open->phone, folderKind))
-        entries.push_back(SxItem{sizeof(SxItem), item.kind, item.folderId, kIdBytes, idBytes(item.id), 0});
-    *list = makeList(entries);
-    return 0;
+    return withHandle(&Library::connections, connection, [folderKind, list](Library&, const Connection& open) {
+        std::vector<SxItem> entries;
+        for (const phonestore::StoredItem& item : phonestore::listItems(open.phone, folderKind))
+            entries.push_back(SxItem{sizeof(SxItem), item.kind, item.folderId, kIdBytes, idBytes(item.id), 0});
+        *list = makeList(entries);
+        return 0;
+    });
 }
 
 SX_EXPORT SxResult SXReadItem(SxHandle operation, const SxItem* item, std::uint32_t /*a*/,
@@ -288,34 +278,29 @@ SX_EXPORT SxResult SXReadItem(SxHandle operation, const SxItem* item, std::uint3
     if (!item || item->size != sizeof(SxItem) || item->idLength != kIdBytes || !item->id || !data
         || data->size != sizeof(SxItemData))
         return sxerror::kInvalidArgument;
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    const Operation* op = find(lib.operations, operation);
-    if (!op)
-        return sxerror::kInvalidHandle;
-    const auto content = phonestore::readItem(op->connection->phone, idFromBytes(item->id));
-    if (!content)
-        return sxerror::kNoItem;
-    auto bytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(content->bytes.size()));
-    std::copy(content->bytes.begin(), content->bytes.end(), bytes.get());
-    setTime(*data, content->modified);
-    data->dataLength = static_cast<std::uint32_t>(content->bytes.size());
-    data->data = bytes.get();
-    lib.itemData.emplace(bytes.get(), std::move(bytes));
-    return 0;
+    return withHandle(&Library::operations, operation, [item, data](Library& lib, const Operation& op) -> SxResult {
+        const auto content = phonestore::readItem(op.connection->phone, idFromBytes(item->id));
+        if (!content)
+            return sxerror::kNoItem;
+        auto bytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(content->bytes.size()));
+        std::copy(content->bytes.begin(), content->bytes.end(), bytes.get());
+        setTime(*data, content->modified);
+        data->dataLength = static_cast<std::uint32_t>(content->bytes.size());
+        data->data = bytes.get();
+        lib.itemData.emplace(bytes.get(), std::move(bytes));
+        return 0;
+    });
 }
 
 SX_EXPORT SxResult SXFreeItemData(SxHandle connection, std::uint32_t /*a*/, SxItemData* data)
 {
     if (!data || data->size != sizeof(SxItemData))
         return sxerror::kInvalidArgument;
-    Library& lib = library();
-    const std::lock_guard guard(lib.lock);
-    if (!find(lib.connections, connection))
-        return sxerror::kInvalidHandle;
-    if (data->data && lib.itemData.erase(data->data) == 0)
-        return sxerror::kInvalidArgument;
-    data->data = nullptr;
-    data->dataLength = 0;
-    return 0;
+    return withHandle(&Library::connections, connection, [data](Library& lib, const Connection&) -> SxResult {
+        if (data->data && lib.itemData.erase(data->data) == 0)
+            return sxerror::kInvalidArgument;
+        data->data = nullptr;
+        data->dataLength = 0;
+        return 0;
+    });
 }

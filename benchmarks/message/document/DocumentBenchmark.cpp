@@ -16,10 +16,9 @@
 // - the save syncs that file to the disk before it replaces the old one, so that a crash
 //   never leaves a truncated message. On a loaded disk the sync alone takes 2 to 18 ms, five
 //   times the formats' read or more; "open_vs_formats" is the open alone (about 4.5).
-#include "message/document/DocumentEnvironment.h"
+#include "benchmarks/support/QuietEnvironment.h"
 #include "message/document/DocumentServices.h"
 #include "message/document/MMSController.h"
-#include "message/document/UserInterface.h"
 #include "message/mms/MMSCodec2.h"
 #include "message/smil/SmilBody.h"
 #include "message/smil/SmilDocument.h"
@@ -43,23 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPages = 20;
 constexpr qint64 kMessageBytes = 1024 * 1024;
-
-class Environment : public UserInterface, public DocumentEnvironment {
-public:
-    explicit Environment(QString folder)
-        : m_folder(std::move(folder))
-    {
-    }
-    QString text(std::uint32_t id) const override { return QString::number(id); }
-    int messageBox(const QString&, unsigned, unsigned) override { return mb::Ok; }
-    QString temporaryFolder() override { return m_folder; }
-    int settingsInt(const QString&, int defaultValue) const override { return defaultValue; }
-    void setImageShrink(bool) override { }
-    QImage skinBitmap(std::uint32_t) const override { return {}; }
-
-private:
-    QString m_folder;
-};
 
 // A photo-like picture of about 53 KB: noise does not compress.
 QByteArray noisyJpeg(int seed)
@@ -86,7 +68,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // Composes the message in `temp` and saves it as `path`; its size in bytes.
 qint64 makeMessage(const QString& temp, const QString& path)
 {
-    Environment environment(temp);
+    benchsupport::QuietEnvironment environment(temp);
     DocumentServices services;
     services.ui = &environment;
     services.environment = &environment;
@@ -152,7 +134,7 @@ void BM_OpenAndSaveMessage(benchmark::State& state)
     int index = 0;
     writeFile(smilPath, extract.GetContainer().GetNext(index)->GetData());
 
-    Environment environment(temp);
+    benchsupport::QuietEnvironment environment(temp);
     DocumentServices services;
     services.ui = &environment;
     services.environment = &environment;

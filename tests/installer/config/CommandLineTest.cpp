@@ -2,15 +2,12 @@
 #include "installer/config/CommandLine.h"
 
 #include "installer/config/Configuration.h"
-#include "installer/config/TextReader.h"
-#include "tests/installer/config/Utf16Text.h"
+#include "tests/installer/config/ConfigurationText.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-
-using configtest::utf16File;
 
 namespace {
 
@@ -24,11 +21,7 @@ const char* const kPackages =
 
 std::unique_ptr<CConfiguration> configured()
 {
-    auto configuration = std::make_unique<CConfiguration>(nullptr);
-    const ByteVector data = utf16File(QString::fromUtf8(kPackages));
-    CTextReader reader(data);
-    configuration->Parse(reader);
-    return configuration;
+    return configtest::parsedConfiguration(QString::fromUtf8(kPackages));
 }
 
 bool webUpdateOn(const CConfiguration& c)
@@ -123,10 +116,7 @@ TEST(CommandLineTest, ArgumentsAsAShellPassesThem)
 
 TEST(CommandLineTest, TargetWithoutValueEmptiesTheConfiguredFolder)
 {
-    auto configuration = std::make_unique<CConfiguration>(nullptr);
-    const ByteVector data = utf16File(QStringLiteral("[GENERAL]\nTargetFolder=Zintro\n"));
-    CTextReader reader(data);
-    configuration->Parse(reader);
+    const auto configuration = configtest::parsedConfiguration(QStringLiteral("[GENERAL]\nTargetFolder=Zintro\n"));
     EXPECT_EQ(configuration->ParseArguments({QStringLiteral("/TARGET")}), 1);
     EXPECT_TRUE(configuration->GetTargetFolder().value.isEmpty());
     EXPECT_FALSE(configuration->GetTargetFolder().given);

@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/config/Configuration.h"
 
-#include "installer/config/TextReader.h"
-#include "tests/installer/config/Utf16Text.h"
+#include "tests/installer/config/ConfigurationText.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-using configtest::utf16File;
+using configtest::parsedConfiguration;
 
 namespace {
-
-std::unique_ptr<CConfiguration> parse(const QString& text)
-{
-    auto configuration = std::make_unique<CConfiguration>(nullptr);
-    const ByteVector data = utf16File(text);
-    CTextReader reader(data);
-    configuration->Parse(reader);
-    return configuration;
-}
 
 std::vector<std::uint32_t> languages(const CConfiguration& configuration)
 {
@@ -36,7 +26,7 @@ std::vector<std::uint32_t> languages(const CConfiguration& configuration)
 
 TEST(ConfigurationParseTest, DefaultsHoldWhereTheFileSaysNothing)
 {
-    const auto configuration = parse(QStringLiteral("[MSI1]\n"));
+    const auto configuration = parsedConfiguration(QStringLiteral("[MSI1]\n"));
     EXPECT_TRUE(configuration->GetSilentMode().isEmpty());
     EXPECT_FALSE(configuration->GetShowSplash());
     EXPECT_EQ(configuration->GetMainPackageIndex(), 0);
@@ -93,13 +83,14 @@ TEST(ConfigurationParseTest, GeneralValuesFollowTheirSyntax)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_TRUE(c.holds(*parse(QStringLiteral("[GENERAL]\n") + QString::fromUtf8(c.line) + QLatin1Char('\n'))));
+        EXPECT_TRUE(
+            c.holds(*parsedConfiguration(QStringLiteral("[GENERAL]\n") + QString::fromUtf8(c.line) + QLatin1Char('\n'))));
     }
 }
 
 TEST(ConfigurationParseTest, SectionsAreDispatchedByNameWithoutTheirDigits)
 {
-    const auto configuration = parse(QStringLiteral(
+    const auto configuration = parsedConfiguration(QStringLiteral(
         "Languages=9999\n"              // outside any section
         "[GENERAL]\n"
         "MainPackage=MSI2\n"
@@ -136,7 +127,7 @@ TEST(ConfigurationParseTest, SectionsAreDispatchedByNameWithoutTheirDigits)
 
 TEST(ConfigurationParseTest, PackageKeys)
 {
-    const auto configuration = parse(QStringLiteral(
+    const auto configuration = parsedConfiguration(QStringLiteral(
         "[MSI1]\n"
         "NAME=Zintro.msi\n"
         "Name = ignored.msi\n"
@@ -181,7 +172,7 @@ TEST(ConfigurationParseTest, PackageKeys)
 
 TEST(ConfigurationParseTest, EachOtherSectionAddsOneEntry)
 {
-    const auto configuration = parse(QStringLiteral(
+    const auto configuration = parsedConfiguration(QStringLiteral(
         "[AUTOSTART]\n"
         "ComponentGUID=1111\n"
         "ProductGUID={2222}\n"
@@ -251,7 +242,7 @@ TEST(ConfigurationParseTest, EachOtherSectionAddsOneEntry)
 
 TEST(ConfigurationParseTest, RemovingPackagesKeepsTheMainPackage)
 {
-    const auto configuration = parse(QStringLiteral(
+    const auto configuration = parsedConfiguration(QStringLiteral(
         "[GENERAL]\nMainPackage=MSI3\n"
         "[MSI1]\nName=a.msi\n"
         "[MSI2]\nName=b.msi\nProductGUID={BBBB}\n"

@@ -4,40 +4,16 @@
 #include "platform/msi/PackageBuilder.h"
 #include "platform/msi/PackageEngine.h"
 #include "tests/installer/config/Utf16Text.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 namespace controllertest {
-namespace {
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 bool RecordingLauncher::RunAndWait(const QString& program, std::chrono::milliseconds)
 {
@@ -61,10 +37,10 @@ ControllerFixture::ControllerFixture()
 {
     m_program = m_dir.filePath(QStringLiteral("installer"));
     const QString graphic = m_dir.filePath(QStringLiteral("Resources/Graphic"));
-    m_ready = m_dir.isValid() && writeFile(m_program, "no payload")
-        && copyTree(QStringLiteral(ZINTRO_PAYLOAD_SOURCE_DIR) + QStringLiteral("/Resources"),
-                    m_dir.filePath(QStringLiteral("Resources")))
-        && copyTree(QStringLiteral(ZINTRO_SKIN_DIR), graphic)
+    m_ready = m_dir.isValid() && testsupport::writeFile(m_program, "no payload")
+        && testsupport::copyTree(QStringLiteral(ZINTRO_PAYLOAD_SOURCE_DIR) + QStringLiteral("/Resources"),
+                                 m_dir.filePath(QStringLiteral("Resources")))
+        && testsupport::copyTree(QStringLiteral(ZINTRO_SKIN_DIR), graphic)
         && QFile::copy(QStringLiteral(ZINTRO_INSTALLER_FONT), graphic + QStringLiteral("/KVXFT.TTF"));
     qputenv("ZINTRO_REGISTRY_ROOT", m_dir.filePath(QStringLiteral("registry")).toUtf8());
 }
@@ -115,8 +91,8 @@ bool ControllerFixture::writePayload(const std::vector<TestPackage>& packages, c
             return false;
     }
     const ByteVector bytes = configtest::utf16File(text);
-    return writeFile(m_dir.filePath(QStringLiteral("Installations/Configuration.icf")),
-                     QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    return testsupport::writeFile(m_dir.filePath(QStringLiteral("Installations/Configuration.icf")),
+                                  QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 CMainWindow& ControllerFixture::create(const QStringList& arguments, std::unique_ptr<ProgramLauncher> launcher)

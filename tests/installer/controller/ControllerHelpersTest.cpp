@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/config/Configuration.h"
-#include "installer/config/TextReader.h"
 #include "installer/controller/InstallRegistry.h"
 #include "installer/controller/LanguageCodes.h"
 #include "installer/controller/MessageParameters.h"
@@ -8,7 +7,7 @@
 #include "installer/controller/SilentMode.h"
 #include "installer/controller/WorkFolder.h"
 #include "platform/registry/Registry.h"
-#include "tests/installer/config/Utf16Text.h"
+#include "tests/installer/config/ConfigurationText.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,11 +36,7 @@ private:
 
 std::unique_ptr<CConfiguration> configurationOf(const QString& general)
 {
-    const ByteVector bytes = configtest::utf16File(QStringLiteral("[GENERAL]\n") + general);
-    CTextReader reader(bytes);
-    auto configuration = std::make_unique<CConfiguration>(nullptr);
-    configuration->Parse(reader);
-    return configuration;
+    return configtest::parsedConfiguration(QStringLiteral("[GENERAL]\n") + general);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/installer/config/Utf16Text.h"
 #include "tests/installer/controller/ControllerFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 
 using controllertest::ControllerFixture;
 using testsupport::LoopbackHttpServer;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -48,19 +51,6 @@ private:
 QByteArray bytesOf(const ByteVector& data)
 {
     return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class WebUpdateRestart : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "installer/windows/HelpPopup.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
+#include "tests/installer/pages/RecordingController.h"
 #include "tests/installer/windows/ShippedSkin.h"
 
 #include <QApplication>
@@ -19,22 +20,7 @@
 
 namespace {
 
-class RecordingController : public PageController {
-public:
-    void Next() override { calls.append(QStringLiteral("Next")); }
-    void Back() override { calls.append(QStringLiteral("Back")); }
-    void Cancel() override { calls.append(QStringLiteral("Cancel")); }
-    void Exit() override { calls.append(QStringLiteral("Exit")); }
-    bool Abort() override { return false; }
-    void RestartOperation() override {}
-    void StartOperation(int) override {}
-    QString GetProductName() const override { return QStringLiteral("Zintro"); }
-    QString GetLanguageCode() const override { return QStringLiteral("eng-us"); }
-    QString GetDefaultTargetFolder() override { return {}; }
-    void SetTargetFolder(const QString&) override {}
-    bool GetEulaPath(QString&, QString&) override { return false; }
-    QStringList calls;
-};
+using pagestest::RecordingController;
 
 class ClickPage : public CInstallerPage {
 public:

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The progress page's teasers: none without configured ones, shown in turn as the total bar
 // passes its shares, or turned by the timer from the first paint.
-#include "installer/config/Configuration.h"
 #include "installer/config/InstallerObjects.h"
 #include "installer/config/SkinImage.h"
-#include "installer/config/TextReader.h"
 #include "installer/pages/PageController.h"
 #include "installer/pages/ProgressPage.h"
 #include "installer/pages/StepBar.h"
 #include "installer/windows/SkinDialog.h"
 #include "installer/windows/TeaserControl.h"
-#include "tests/installer/config/Utf16Text.h"
-#include "tests/installer/windows/ShippedSkin.h"
+#include "tests/installer/windows/SkinFixture.h"
 #include "tests/support/TestPaths.h"
 
 #include <QBuffer>
@@ -39,30 +36,11 @@ QString teaserSections(int count)
     return sections;
 }
 
-class ProgressPages : public ::testing::Test {
+class ProgressPages : public windowstest::SkinFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_skin.isReady());
-        ASSERT_EQ(m_skin.resources().LoadLanguage(LanguageFileName(QStringLiteral("eng-us"))), ResourceResult::Ok);
-    }
-    void TearDown() override
-    {
-        SetConfiguration(nullptr);
-        g_bLayoutRTL = false;
-    }
-
     void configure(const QString& general, int teasers)
     {
         configureText(QStringLiteral("[GENERAL]\n") + general + u'\n' + teaserSections(teasers));
-    }
-    void configureText(const QString& text)
-    {
-        m_configuration = std::make_unique<CConfiguration>(nullptr);
-        const ByteVector data = configtest::utf16File(text);
-        CTextReader reader(data);
-        m_configuration->Parse(reader);
-        SetConfiguration(m_configuration.get());
     }
 
     std::unique_ptr<CProgressPage> makePage(int mode)
@@ -71,9 +49,6 @@ protected:
         page->CreatePage(nullptr, mode);
         return page;
     }
-
-    windowstest::ShippedSkin m_skin;
-    std::unique_ptr<CConfiguration> m_configuration;
 };
 
 QWidget* teaserWindow(const CProgressPage& page)

@@ -12,6 +12,7 @@
 #include "installer/pages/WelcomePage.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
+#include "tests/installer/pages/RecordingController.h"
 #include "tests/installer/windows/DialogDriver.h"
 #include "tests/installer/windows/ShippedSkin.h"
 #include "tests/support/TestPaths.h"
@@ -31,31 +32,7 @@
 
 namespace {
 
-class RecordingController : public PageController {
-public:
-    void Next() override { calls << QStringLiteral("Next"); }
-    void Back() override { calls << QStringLiteral("Back"); }
-    void Cancel() override { calls << QStringLiteral("Cancel"); }
-    void Exit() override { calls << QStringLiteral("Exit"); }
-    bool Abort() override { return false; }
-    void RestartOperation() override { calls << QStringLiteral("Restart"); }
-    void StartOperation(int operation) override { calls << QStringLiteral("Start %1").arg(operation); }
-    QString GetProductName() const override { return QStringLiteral("Zintro"); }
-    QString GetLanguageCode() const override { return QStringLiteral("eng-us"); }
-    QString GetDefaultTargetFolder() override { return defaultFolder; }
-    void SetTargetFolder(const QString& path) override { calls << QStringLiteral("Target ") + path; }
-    bool GetEulaPath(QString& path, QString& format) override
-    {
-        path = eulaPath;
-        format = eulaFormat;
-        return !eulaPath.isEmpty();
-    }
-
-    QStringList calls;
-    QString defaultFolder = QStringLiteral("/opt/Zintro");
-    QString eulaPath;
-    QString eulaFormat = QStringLiteral(".txt");
-};
+using pagestest::RecordingController;
 
 const QString kAlertClass = QStringLiteral("KAlertDlgClass");
 

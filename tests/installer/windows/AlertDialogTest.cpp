@@ -2,13 +2,12 @@
 #include "installer/config/Configuration.h"
 #include "installer/config/InstallerObjects.h"
 #include "installer/config/TextFormat.h"
-#include "installer/config/TextReader.h"
 #include "installer/windows/AlertDlg.h"
 #include "installer/windows/ComboBox.h"
 #include "installer/windows/LangDlg.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/WindowMessage.h"
-#include "tests/installer/config/Utf16Text.h"
+#include "tests/installer/config/ConfigurationText.h"
 #include "tests/installer/windows/DialogDriver.h"
 #include "tests/installer/windows/ShippedSkin.h"
 #include "tests/support/TestPaths.h"
@@ -315,11 +314,7 @@ TEST(AlertDialogWithoutResources, StillRunsAndAnswers)
 // Languages of a configuration: German, English (US), Hebrew and a code without a name.
 std::unique_ptr<CConfiguration> configured(const char* languages)
 {
-    auto configuration = std::make_unique<CConfiguration>(nullptr);
-    const ByteVector data = configtest::utf16File(QString::fromUtf8(languages));
-    CTextReader reader(data);
-    configuration->Parse(reader);
-    return configuration;
+    return configtest::parsedConfiguration(QString::fromUtf8(languages));
 }
 
 class LanguageDialog : public AlertDialogs {

@@ -2,29 +2,11 @@
 #include "tests/installer/windows/ShippedSkin.h"
 
 #include "installer/config/InstallerObjects.h"
+#include "tests/support/TestFiles.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 namespace windowstest {
-namespace {
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + u'/' + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 ShippedSkin::ShippedSkin()
 {
@@ -45,8 +27,8 @@ bool ShippedSkin::openLooseFiles()
     const QString graphic = m_dir.filePath(QStringLiteral("Resources/Graphic"));
     QFile program(m_dir.filePath(QStringLiteral("installer")));
     const bool laidOut = m_dir.isValid() && program.open(QIODevice::WriteOnly) && program.write("no payload") > 0
-        && copyTree(QStringLiteral(ZINTRO_PAYLOAD_SOURCE_DIR), m_dir.path())
-        && copyTree(QStringLiteral(ZINTRO_SKIN_DIR), graphic)
+        && testsupport::copyTree(QStringLiteral(ZINTRO_PAYLOAD_SOURCE_DIR), m_dir.path())
+        && testsupport::copyTree(QStringLiteral(ZINTRO_SKIN_DIR), graphic)
         && QFile::copy(QStringLiteral(ZINTRO_INSTALLER_FONT), graphic + QStringLiteral("/KVXFT.TTF"));
     program.close();
     return laidOut && m_reader.Open(program.fileName(), nullptr) == PayloadResult::NoPayload;

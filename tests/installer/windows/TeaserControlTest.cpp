@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/windows/TeaserControl.h"
 
-#include "installer/config/Configuration.h"
 #include "installer/config/InstallerObjects.h"
 #include "installer/config/SkinImage.h"
-#include "installer/config/TextReader.h"
 #include "installer/windows/SkinDialog.h"
-#include "tests/installer/config/Utf16Text.h"
-#include "tests/installer/windows/ShippedSkin.h"
+#include "tests/installer/windows/SkinFixture.h"
 #include "tests/installer/windows/TestPage.h"
 #include "tests/support/TestPaths.h"
 
@@ -36,28 +33,8 @@ QString teasers(const QString& general)
                          "FontColor=0,0,255\n");
 }
 
-class Teasers : public ::testing::Test {
+class Teasers : public windowstest::SkinFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_skin.isReady());
-        ASSERT_EQ(m_skin.resources().LoadLanguage(LanguageFileName(QStringLiteral("eng-us"))), ResourceResult::Ok);
-    }
-    void TearDown() override
-    {
-        SetConfiguration(nullptr);
-        g_bLayoutRTL = false;
-    }
-
-    void configure(const QString& text)
-    {
-        m_configuration = std::make_unique<CConfiguration>(nullptr);
-        const ByteVector data = configtest::utf16File(text);
-        CTextReader reader(data);
-        m_configuration->Parse(reader);
-        SetConfiguration(m_configuration.get());
-    }
-
     // The page as the progress page paints it: background, then the teaser.
     QImage painted(CTeaserControl& teaser)
     {
@@ -68,8 +45,6 @@ protected:
         return image;
     }
 
-    windowstest::ShippedSkin m_skin;
-    std::unique_ptr<CConfiguration> m_configuration;
     windowstest::TestPage m_page;
 };
 
@@ -127,7 +102,7 @@ TEST_F(Teasers, ShowTypeAndPeriodFollowTheConfiguration)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        configure(teasers(row.general));
+        configureText(teasers(row.general));
         CTeaserControl teaser(&m_page);
         EXPECT_TRUE(teaser.HasTeasers());
         EXPECT_EQ(teaser.GetCount(), 2);
@@ -142,7 +117,7 @@ TEST_F(Teasers, ShowTypeAndPeriodFollowTheConfiguration)
 
 TEST_F(Teasers, WithoutTeasersNoWindowAndNothingDrawn)
 {
-    configure(QStringLiteral("[GENERAL]\nTeaserShowType=RECURRING\nTeaserRecurringPeriod=1\n"));
+    configureText(QStringLiteral("[GENERAL]\nTeaserShowType=RECURRING\nTeaserRecurringPeriod=1\n"));
     CTeaserControl teaser(&m_page);
     EXPECT_FALSE(teaser.HasTeasers());
     EXPECT_EQ(teaser.GetHandle(), nullptr);
@@ -154,7 +129,7 @@ TEST_F(Teasers, WithoutTeasersNoWindowAndNothingDrawn)
 
 TEST_F(Teasers, RecurringTeasersAlternateEveryPeriod)
 {
-    configure(teasers(QStringLiteral("TeaserShowType=RECURRING\nTeaserRecurringPeriod=1")));
+    configureText(teasers(QStringLiteral("TeaserShowType=RECURRING\nTeaserRecurringPeriod=1")));
     CTeaserControl teaser(&m_page);
     teaser.SetDrawingRect(kDrawingRect);
     EXPECT_EQ(teaser.GetIndex(), 0);
@@ -169,7 +144,7 @@ TEST_F(Teasers, RecurringTeasersAlternateEveryPeriod)
 
 TEST_F(Teasers, PaintsTheTextInTheTeasersColourAndMirrors)
 {
-    configure(teasers(QStringLiteral("TeaserShowType=Once")));
+    configureText(teasers(QStringLiteral("TeaserShowType=Once")));
     CTeaserControl teaser(&m_page);
     teaser.SetDrawingRect(kDrawingRect);
     QImage page = painted(teaser);

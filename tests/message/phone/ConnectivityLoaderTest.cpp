@@ -3,6 +3,7 @@
 
 #include "platform/events/NamedEvent.h"
 #include "platform/registry/Registry.h"
+#include "tests/message/phone/Eventually.h"
 #include "tests/platform/connectivity/PhoneRoot.h"
 #include "tests/platform/registry/RegistryRoot.h"
 
@@ -11,28 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
+using phonetest::eventually;
 
 const char* const kMissingName = "libNoSuchConnectivity.so";
 const std::uint32_t kOne = 1;
-
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 class ConnectivityLoaderTest : public ::testing::Test {
 protected:

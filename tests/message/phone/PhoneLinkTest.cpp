@@ -17,11 +17,12 @@
 #include "platform/suite/CSDWrapper.h"
 #include "platform/suite/TitleBarHelper.h"
 #include "tests/message/mms/SampleMessage.h"
+#include "tests/message/phone/Eventually.h"
 #include "tests/platform/connectivity/PhoneRoot.h"
 #include "tests/platform/registry/RegistryRoot.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QDialog>
@@ -29,37 +30,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 namespace {
 
-using namespace std::chrono_literals;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
-           && file.write(bytes) == bytes.size();
-}
-
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using phonetest::eventually;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // The composer's windows as far as the document and the phone link reach them. Texts are
 // "<id>", or "<id>:%s" for those that name something; sends run at once on this thread.

@@ -9,10 +9,9 @@
 #include "platform/engines/PhoneModelDatabase.h"
 #include "tests/platform/connectivity/PhoneRoot.h"
 #include "tests/platform/registry/RegistryRoot.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -22,20 +21,10 @@
 
 namespace {
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 constexpr std::time_t kNow = 1700000000; // 2023-11-14 22:13:20 UTC
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
-           && file.write(bytes) == bytes.size();
-}
 
 TEST(PhoneItemIdTest, CommandLineIdsBecomeSixteenHexDigits)
 {
@@ -137,7 +126,7 @@ TEST_F(PhoneTransferTest, SentMessageReadsBackWithTheSameBytes)
     EXPECT_EQ(sent.status, kSendDone);
     ASSERT_EQ(items(QStringLiteral("2-0")).size(), 1);
     const QString name = items(QStringLiteral("2-0")).front();
-    EXPECT_EQ(contents(phoneFile(QStringLiteral("2-0/") + name)), message);
+    EXPECT_EQ(readFile(phoneFile(QStringLiteral("2-0/") + name)), message);
 
     const PhoneReadResult read = readPhoneItem(loader, QStringLiteral("phone-1"), phoneItemIdFromText(name));
     EXPECT_EQ(read.status, SxOk);
@@ -152,7 +141,7 @@ TEST_F(PhoneTransferTest, SaveBackGoesToTheFolderThatHoldsTheItem)
 
     EXPECT_EQ(savePhoneItem(loader, QStringLiteral("phone-1"), id, 4, "edited", kNow), SxOk);
     EXPECT_EQ(items(QStringLiteral("4-3")).size(), 2) << "written beside the item it was read from";
-    EXPECT_EQ(contents(phoneFile(QStringLiteral("4-3/00000000000000B2"))), "original");
+    EXPECT_EQ(readFile(phoneFile(QStringLiteral("4-3/00000000000000B2"))), "original");
 
     const struct {
         const char* name;
