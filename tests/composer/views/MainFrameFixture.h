@@ -14,8 +14,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QDialog;
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class CMMSController;
@@ -52,6 +55,8 @@ protected:
     QTemporaryDir files;
     QStringList boxes;
     mb::Answer answer = mb::No;
+    // Answers the program's own dialogs; empty: every one is cancelled.
+    std::function<int(QDialog&)> runModal;
     std::unique_ptr<CZintroApp> app;
     MainDocumentTemplate* documentTemplate = nullptr;
 };
