@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/dialogs/PreviewFileDlg.h"
 
+#include "composer/controls/PreviewControl.h"
 #include "platform/registry/Profile.h"
 #include "platform/resources/ResourceChain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -24,9 +25,24 @@ const QString kSection = QStringLiteral("Settings\\");
 const QString kFolderEntry = QStringLiteral("Last_Used_Folder");
 const QString kPreviewEntry = QStringLiteral("Show_File_Preview");
 
+// The system's button face as a COLORREF: the pane wears it in both of its parts.
+std::uint32_t buttonFace()
+{
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    return std::uint32_t(face.red()) | std::uint32_t(face.green()) << 8 | std::uint32_t(face.blue()) << 16;
+}
+
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 } // namespace
 
-CPreviewFileDlg::CPreviewFileDlg(const ResourceChain& texts, const AppProfile* profile, const QString& defaultExtension,
+CPreviewFileDlg::CPreviewFileDlg(const ResourceChain& resources, const AppProfile* profile, const QString& defaultExtension,
                                  const QString& fileName, unsigned flags, const QString& filter, QWidget* parent)
     : CKFileDialog(true, defaultExtension, fileName, flags | ofn::kFileMustExist, filter, parent), m_profile(profile),
       m_startsInFolder(!fileName.isEmpty())
@@ -35,12 +51,12 @@ CPreviewFileDlg::CPreviewFileDlg(const ResourceChain& texts, const AppProfile* p
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kPaneGap);
-    m_check = new QCheckBox(texts.string(kPreviewText), panel);
+    m_check = new QCheckBox(resources.string(kPreviewText), panel);
     m_check->setProperty("controlId", kCheckId);
-    m_pane = new QFrame(panel);
+    m_pane = new CPreviewControl(resources);
+    m_pane->SetColors(buttonFace(), buttonFace());
+    m_pane->Create(panel, QRect(0, 0, kPaneWidth, kPaneWidth), m_check->text());
     m_pane->setProperty("controlId", kPaneId);
-    m_pane->setObjectName(QStringLiteral("PreviewPane"));
-    m_pane->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_pane->setMinimumWidth(kPaneWidth);
     column->addWidget(m_check);
     column->addWidget(m_pane, 1);
@@ -53,6 +69,11 @@ CPreviewFileDlg::CPreviewFileDlg(const ResourceChain& texts, const AppProfile* p
     });
 }
 
+void CPreviewFileDlg::AddModule(CModuleHelper* client)
+{
+    m_pane->AddModule(client);
+}
+
 int CPreviewFileDlg::DoModal()
 {
     if (m_profile) {
@@ -63,6 +84,7 @@ int CPreviewFileDlg::DoModal()
     }
     EnablePhoneFolders(true);
     const int result = CKFileDialog::DoModal();
+    m_pane->Close();
     if (result == kOk && m_profile) {
         m_profile->writeString(kSection, kFolderEntry, QFileInfo(GetPathName()).absolutePath());
         m_profile->writeInt(kSection, kPreviewEntry, m_showPreview ? 1 : 0);
@@ -82,11 +104,15 @@ void CPreviewFileDlg::OnFileNameChange(const QString& path)
     updatePreview(path);
 }
 
-// The file the pane is to show follows the cursor while the preview is on.
+// The pane follows the cursor while the preview is on; the same file twice is not reloaded.
 void CPreviewFileDlg::updatePreview(const QString& path)
 {
-    if (!m_showPreview)
+    const BusyCursor busy;
+    if (!m_showPreview) {
+        m_pane->Close();
         m_shownFile.clear();
-    else if (!path.isEmpty() && path != m_shownFile)
+    } else if (!path.isEmpty() && path != m_shownFile) {
         m_shownFile = path;
+        m_pane->LoadFile(path);
+    }
 }

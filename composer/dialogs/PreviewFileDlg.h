@@ -6,8 +6,9 @@
 #include <QString>
 
 class AppProfile;
+class CModuleHelper;
+class CPreviewControl;
 class QCheckBox;
-class QFrame;
 class ResourceChain;
 
 // The suite's open dialog with a preview beside the file list: a check box that switches the
@@ -15,16 +16,19 @@ class ResourceChain;
 // last file chosen and remembers the check box. UI thread only.
 class CPreviewFileDlg : public CKFileDialog {
 public:
-    // `profile` null: nothing is read or stored.
-    CPreviewFileDlg(const ResourceChain& texts, const AppProfile* profile, const QString& defaultExtension,
+    // `resources` gives the texts and the pane's pictures and must outlive the dialog. `profile`
+    // null: nothing is read or stored.
+    CPreviewFileDlg(const ResourceChain& resources, const AppProfile* profile, const QString& defaultExtension,
                     const QString& fileName, unsigned flags, const QString& filter, QWidget* parent);
 
     int DoModal() override;
+    // A client the pane may open files with; borrowed, tried in the order added.
+    void AddModule(CModuleHelper* client);
 
     // The file the pane shows; empty for none.
     const QString& shownFile() const { return m_shownFile; }
     QCheckBox* previewCheck() const { return m_check; }
-    QFrame* previewPane() const { return m_pane; }
+    CPreviewControl* previewPane() const { return m_pane; }
 
 protected:
     void OnInitDone() override;
@@ -36,7 +40,7 @@ private:
     const AppProfile* m_profile;
     bool m_startsInFolder;
     QCheckBox* m_check = nullptr; // owned by the dialog
-    QFrame* m_pane = nullptr;     // owned by the dialog
+    CPreviewControl* m_pane = nullptr; // owned by the dialog
     QString m_shownFile;
     QString m_selected;
     bool m_showPreview = false;

@@ -193,12 +193,8 @@ void CPageEditorDlg::resizeEvent(QResizeEvent* event)
 
 void CPageEditorDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        if (CZintroApp* app = zintroApp())
-            app->WinHelp(kHelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!openHelpOnF1(*event, kHelpContext))
+        QDialog::keyPressEvent(event);
 }
 
 bool CPageEditorDlg::EditPage(CElement& page, CMMSController& document, QWidget* parent, PageEditorServices services)

@@ -6,6 +6,7 @@
 #include "composer/dialogs/DialogChoosers.h"
 #include "composer/dialogs/SendProgressDlg.h"
 #include "composer/views/CommandLine.h"
+#include "composer/views/ComposerEditingWindows.h"
 #include "composer/views/ComposerFileDialogs.h"
 #include "composer/views/FrameStripHost.h"
 #include "composer/views/MainFrame.h"
@@ -20,9 +21,8 @@ namespace {
 // What the command line does to the document: answers run as the frame's commands do.
 class DocumentCommandLine : public CommandLineTarget {
 public:
-    DocumentCommandLine(CZintroApp& app, CMMSController& document, CPhoneLink& phoneLink, CMainFrame& frame,
-                        CTimelineView* view)
-        : m_app(app), m_document(document), m_phoneLink(phoneLink), m_frame(frame), m_view(view)
+    DocumentCommandLine(CZintroApp& app, CMMSController& document, CPhoneLink& phoneLink, CMainFrame& frame)
+        : m_app(app), m_document(document), m_phoneLink(phoneLink), m_frame(frame)
     {
     }
 
@@ -38,18 +38,13 @@ public:
     void reply() override { m_frame.OnCommand(cmd::kMessageReply); }
     void replyAll() override { m_frame.OnCommand(cmd::kMessageReplyAll); }
     void forward() override { m_frame.OnCommand(cmd::kMessageForward); }
-    void addressView(const QString& argument) override
-    {
-        if (m_view && !argument.isEmpty())
-            m_view->OnRecipientButton(CSearchEngineControl::kPressButton);
-    }
+    void addressView(const QString& argument) override { m_document.FocusAddressView(!argument.isEmpty()); }
 
 private:
     CZintroApp& m_app;
     CMMSController& m_document;
     CPhoneLink& m_phoneLink;
     CMainFrame& m_frame;
-    CTimelineView* m_view;
 };
 
 } // namespace
@@ -70,6 +65,8 @@ bool MainDocumentTemplate::OpenNewFile()
     m_fileDialogs = std::make_unique<ComposerFileDialogs>(m_frame.get());
     m_choosers = std::make_unique<DialogChoosers>(*m_dialogContext, m_frame.get(),
                                                   [this](QDialog& dialog) { return m_app.runModal(dialog); });
+    m_editing = std::make_unique<ComposerEditingWindows>(*m_dialogContext, *m_frame,
+                                                         [this](QDialog& dialog) { return m_app.runModal(dialog); });
     m_phoneLink = std::make_unique<CPhoneLink>(ConnectivityLoader::instance(),
                                                CPhoneLink::Services{&m_app, &m_app, this, m_frame.get()},
                                                m_app.GetManufacturer());
@@ -82,12 +79,14 @@ bool MainDocumentTemplate::OpenNewFile()
     services.waitCursor = m_frame.get();
     services.fileDialogs = m_fileDialogs.get();
     services.choosers = m_choosers.get();
+    services.editing = m_editing.get();
     services.phone = m_phoneLink.get();
     services.clipboard = &m_clipboard;
     services.conversion = &m_conversion;
     m_document = std::make_unique<CMMSController>(services);
     m_phoneLink->setDocument(m_document.get());
     m_view = new CTimelineView(m_app, *m_document);
+    m_editing->setView(m_view);
     m_frame->SetActiveDocument(m_document.get());
     m_frame->SetPhoneLink(m_phoneLink.get());
     m_frame->SetView(m_view, m_view);
@@ -118,7 +117,7 @@ void MainDocumentTemplate::processCommandLine(const QString& text)
 {
     if (!m_document)
         return;
-    DocumentCommandLine target(m_app, *m_document, *m_phoneLink, *m_frame, m_view);
+    DocumentCommandLine target(m_app, *m_document, *m_phoneLink, *m_frame);
     ProcessCommandLine(text, target);
     m_frame->UpdateCommands();
 }
@@ -173,8 +172,8 @@ bool MainDocumentTemplate::hasRecipients() const
 
 void MainDocumentTemplate::pressRecipientButton()
 {
-    if (m_view)
-        m_view->OnRecipientButton(CSearchEngineControl::kPressButton);
+    if (m_editing)
+        m_editing->pressRecipientButton();
 }
 
 void MainDocumentTemplate::runSendDialog(const QString& deviceId, const QString& filePath)

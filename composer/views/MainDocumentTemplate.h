@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMainFrame;
+class ComposerEditingWindows;
 class CMMSController;
 class CPhoneLink;
 class CZintroApp;
@@ -56,6 +57,7 @@ private:
     // The document's services outlive it.
     std::unique_ptr<ComposerFileDialogs> m_fileDialogs;
     std::unique_ptr<DialogChoosers> m_choosers;
+    std::unique_ptr<ComposerEditingWindows> m_editing;
     ComposerClipboard m_clipboard;
     ComposerConversionUi m_conversion;
     std::unique_ptr<CPhoneLink> m_phoneLink;

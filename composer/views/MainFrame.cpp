@@ -71,7 +71,8 @@ constexpr unsigned kAvailable[] = {
     cmd::kViewRefresh, cmd::kHelpContents, cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave,
     cmd::kFileSaveAs, cmd::kEditCopy, cmd::kEditCut, cmd::kEditPaste, cmd::kEditRemove,
     cmd::kMessageSend, cmd::kMessageReply, cmd::kMessageReplyAll, cmd::kMessageForward,
-    cmd::kToolsOptions, cmd::kAppAbout, cmd::kAppExit, cmd::kFileAssociation,
+    cmd::kToolsOptions, cmd::kAppAbout, cmd::kAppExit, cmd::kFileAssociation, cmd::kEditPage, cmd::kInsertPage,
+    cmd::kFileSaveAttachments, cmd::kChooseLayout, cmd::kMessageClass, cmd::kMessagePreview,
 };
 
 // Only a file whose extension is exactly the message extension counts (".MMS" does not).
@@ -287,6 +288,8 @@ CommandState CMainFrame::commandState()
     s.pageCount = m_document->GetBody() ? m_document->GetBody()->GetCount() : 0;
     s.maxPages = capability.GetMaxPages();
     s.maxSize = std::uint32_t(std::max(0, capability.GetMaxMessageSize()));
+    s.estimatedSize = std::uint32_t(std::min<std::uint64_t>(m_document->EstimateMessageSize(),
+                                                            std::numeric_limits<std::uint32_t>::max()));
     return s;
 }
 
@@ -374,6 +377,33 @@ bool CMainFrame::OnFrameCommand(unsigned id)
         return true;
     case cmd::kAppExit:
         close();
+        return true;
+    default:
+        return m_document && OnDocumentCommand(id);
+    }
+}
+
+// The commands that open the document's editing windows.
+bool CMainFrame::OnDocumentCommand(unsigned id)
+{
+    switch (id) {
+    case cmd::kEditPage:
+        m_document->EditSelectedPage();
+        return true;
+    case cmd::kInsertPage:
+        m_document->EditPage(nullptr);
+        return true;
+    case cmd::kFileSaveAttachments:
+        m_document->ExportAttachments();
+        return true;
+    case cmd::kChooseLayout:
+        m_document->OnChooseLayout();
+        return true;
+    case cmd::kMessageClass:
+        m_document->ChooseMessageClass();
+        return true;
+    case cmd::kMessagePreview:
+        m_document->Preview();
         return true;
     default:
         return false;

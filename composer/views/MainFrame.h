@@ -108,6 +108,7 @@ private:
     bool isAvailable(unsigned id) const;
     void setCommandEnabled(unsigned id, bool enable);
     bool OnFrameCommand(unsigned id);
+    bool OnDocumentCommand(unsigned id);
     void OnFileNew();
     void OnToolsOptions();
     // Copy, Cut and Paste: on the message when it has the focus, else on the focused field.

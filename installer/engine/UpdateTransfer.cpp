@@ -74,7 +74,9 @@ public:
         if (!::mkdtemp(pattern.data()))
             return failureOf(errno);
         m_folder = QFile::decodeName(pattern);
-        m_file = QDir(m_folder).filePath(fileName);
+        // Not QDir::filePath: it takes a name starting with ':' for a resource path and returns
+        // it alone, which would put the download in the working folder.
+        m_file = m_folder + QLatin1Char('/') + fileName;
         m_fd = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             const int error = errno;

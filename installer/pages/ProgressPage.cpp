@@ -6,6 +6,7 @@
 #include "installer/windows/Progressbar.h"
 #include "installer/windows/SkinButton.h"
 #include "installer/windows/SkinDialog.h"
+#include "installer/windows/TeaserControl.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -18,6 +19,9 @@ constexpr int kLeft = 38;
 constexpr int kRightMargin = 76;
 constexpr int kHeadingTop = 90;
 constexpr int kCurrentTextTop = 170;
+// The teaser stands on this line above the page's bottom edge, 2 pixels in from its side.
+constexpr int kTeaserBottomGap = 60;
+constexpr int kTeaserLeft = 2;
 constexpr std::uint32_t kWaitText = 20194;
 constexpr std::uint32_t kCancelQuestion = 20118;
 constexpr int kAlertYesNo = 4;
@@ -67,6 +71,9 @@ QWidget* CProgressPage::CreatePage(QWidget* parentWindow, int mode)
     LayoutButtons();
     m_currentBar = std::make_unique<CProgressbar>(this, kCurrentBarId);
     m_totalBar = std::make_unique<CProgressbar>(this, kTotalBarId);
+    m_teaser = std::make_unique<CTeaserControl>(this);
+    if (!m_teaser->HasTeasers())
+        m_teaser.reset();
     layOut();
     return window;
 }
@@ -98,6 +105,17 @@ void CProgressPage::layOut()
     placeBar(*m_currentBar, m_currentTextRect, m_currentPercentRect);
     m_totalTextRect = lineRect(m_currentTextRect.bottom() + 1 + 40, texts.total);
     placeBar(*m_totalBar, m_totalTextRect, m_totalPercentRect);
+    placeTeaser();
+}
+
+void CProgressPage::placeTeaser()
+{
+    if (!m_teaser)
+        return;
+    const int bottom = GetClientHeight() - kTeaserBottomGap;
+    const QSize size(m_teaser->GetClientWidth(), m_teaser->GetClientHeight());
+    m_teaser->Move(kTeaserLeft, bottom - size.height());
+    m_teaser->SetDrawingRect(QRect(QPoint(kTeaserLeft, bottom - size.height()), size));
 }
 
 QString CProgressPage::currentPackageText() const
@@ -135,6 +153,14 @@ void CProgressPage::Paint(QPainter& painter)
     painter.setClipRect(physical(band));
     drawText(painter, band, Qt::TextWordWrap, text(kWaitText));
     painter.restore();
+
+    if (!m_teaser || g_operationMode != kModeInstall)
+        return;
+    if (m_teaser->GetShowType() == CTeaserControl::ShownRecurring && !m_teaser->IsTimerStarted()) {
+        m_teaser->StartTimer(m_teaser->GetPeriod());
+        m_teaser->SetTimerStarted(true);
+    }
+    m_teaser->Paint(painter);
 }
 
 void CProgressPage::OnCommand(quintptr wParam, qintptr lParam)
@@ -175,7 +201,30 @@ void CProgressPage::OnStep(unsigned position)
     const unsigned long long total = static_cast<unsigned long long>(m_packageIndex) * kPerMille + perMille;
     if (total <= m_totalBar->GetRange())
         m_totalBar->SetPos(static_cast<unsigned>(total));
+    advanceTeaserByProgress();
     refreshPercentages();
+}
+
+// Teasers of show type 1 share the total bar out evenly: each time the total passes another
+// share, the next one shows, and the last one stays.
+void CProgressPage::advanceTeaserByProgress()
+{
+    if (!m_teaser || g_operationMode != kModeInstall || m_teaser->GetShowType() != CTeaserControl::ShownByProgress)
+        return;
+    const unsigned step = m_totalBar->GetRange() / static_cast<unsigned>(m_teaser->GetCount());
+    m_teaser->SetStep(step);
+    // An emptied bar has nothing to share out.
+    if (step == 0)
+        return;
+    const unsigned long long next = static_cast<unsigned long long>(m_teaser->GetThreshold()) + step;
+    if (m_totalBar->GetPos() < next)
+        return;
+    m_teaser->SetThreshold(static_cast<unsigned>(next));
+    if (m_teaser->GetIndex() + 1 >= m_teaser->GetCount())
+        return;
+    m_teaser->SetIndex(m_teaser->GetIndex() + 1);
+    if (GetHandle())
+        GetHandle()->update(physical(m_teaser->GetDrawingRect()));
 }
 
 void CProgressPage::OnFinish()

@@ -9,10 +9,12 @@
 #include <memory>
 
 class CProgressbar;
+class CTeaserControl;
 
 // The page shown while packages are installed, repaired or removed: a bar for the current
 // package and one for the whole operation, each with its whole percentage, the current
-// package's name, and Cancel until the current package is 90 % done. UI thread only.
+// package's name, the configured teasers along the bottom while installing, and Cancel until
+// the current package is 90 % done. UI thread only.
 class CProgressPage : public CInstallerPage, public CProgressObserver {
 public:
     static constexpr int kTotalBarId = 0x6A;
@@ -43,15 +45,20 @@ public:
     int GetTotalPercent() const { return m_totalPercent; }
     int GetCurrentPercent() const { return m_currentPercent; }
     bool IsCancelLocked() const { return m_cancelLocked; }
+    // Null when the configuration has no teasers.
+    const CTeaserControl* GetTeaser() const { return m_teaser.get(); }
 
 private:
     void layOut();
     void refreshPercentages();
     void refresh(CProgressbar& bar, int& shown, const QRect& textRect);
     QString currentPackageText() const;
+    void placeTeaser();
+    void advanceTeaserByProgress();
 
     std::unique_ptr<CProgressbar> m_currentBar;
     std::unique_ptr<CProgressbar> m_totalBar;
+    std::unique_ptr<CTeaserControl> m_teaser;
     int m_totalPercent = 0;
     int m_currentPercent = 0;
     QRect m_currentTextRect;

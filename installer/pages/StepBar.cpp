@@ -77,6 +77,8 @@ int CStepBar::FillingEnd() const
     return x0 + m_count * segment - left - PictureSize(m_rightEnd).width();
 }
 
+// In right-to-left layout the bar is drawn mirrored, as a mirrored device context would draw it:
+// it fills from its right end, and the end pieces face outwards.
 void CStepBar::Paint(QPainter& painter, int x, int y)
 {
     const int width = GetWidth();
@@ -88,21 +90,26 @@ void CStepBar::Paint(QPainter& painter, int x, int y)
     if (!m_barBackground)
         return;
 
-    const QPoint bar(x, y + measured.height() + 2);
-    painter.drawImage(bar, BlendedOver(m_barBackground, m_pageBackground, bar));
+    const int top = y + measured.height() + 2;
+    const bool mirrored = g_bLayoutRTL;
+    // The place of a piece given by its offset from the bar's reading start and its width.
+    auto placed = [&](int offset, int pieceWidth, int pieceTop, int height) {
+        return QRect(mirrored ? x + width - offset - pieceWidth : x + offset, pieceTop, pieceWidth, height);
+    };
+    auto drawPiece = [&](CSkinImage* image, const QRect& at) {
+        const QImage blended = BlendedOver(image, m_pageBackground, at.topLeft());
+        painter.drawImage(at, mirrored ? blended.mirrored(true, false) : blended);
+    };
+    drawPiece(m_barBackground, placed(0, width, top, PictureSize(m_barBackground).height()));
     if (m_leftEnd)
-        painter.drawImage(bar, BlendedOver(m_leftEnd, m_pageBackground, bar));
+        drawPiece(m_leftEnd, placed(0, PictureSize(m_leftEnd).width(), top, PictureSize(m_leftEnd).height()));
 
-    const int x0 = bar.x() + PictureSize(m_leftEnd).width();
-    const int x1 = bar.x() + FillingEnd();
-    if (m_filling && x1 > x0) {
-        const QImage filling = BlendedOver(m_filling, m_pageBackground, QPoint(x0, bar.y()));
-        painter.drawImage(QRect(x0, bar.y(), x1 - x0, filling.height()), filling);
-    }
-    if (m_count > 0 && m_current >= m_count && m_rightEnd) {
-        const QPoint at(x1, bar.y());
-        painter.drawImage(at, BlendedOver(m_rightEnd, m_pageBackground, at));
-    }
+    const int start = PictureSize(m_leftEnd).width();
+    const int end = FillingEnd();
+    if (m_filling && end > start)
+        drawPiece(m_filling, placed(start, end - start, top, PictureSize(m_filling).height()));
+    if (m_count > 0 && m_current >= m_count && m_rightEnd)
+        drawPiece(m_rightEnd, placed(end, PictureSize(m_rightEnd).width(), top, PictureSize(m_rightEnd).height()));
     if (!m_separator || m_count <= 0)
         return;
     const int segment = width / m_count;
@@ -110,7 +117,7 @@ void CStepBar::Paint(QPainter& painter, int x, int y)
     // Over the filling, so a separator inside the filled part keeps its colour there.
     const QImage line = BlendedOver(m_separator, m_filling, QPoint(0, 0));
     for (int i = 1; i < m_count; ++i)
-        painter.drawImage(QRect(bar.x() + i * segment, bar.y() + kSeparatorInset, separator.width(),
-                                separator.height() - 2 * kSeparatorInset),
+        painter.drawImage(placed(i * segment, separator.width(), top + kSeparatorInset,
+                                 separator.height() - 2 * kSeparatorInset),
                           line);
 }

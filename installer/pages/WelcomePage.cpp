@@ -13,6 +13,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t kTitle = 20227;
@@ -69,31 +71,61 @@ QWidget* WelcomePage::CreatePage(QWidget* parentWindow, int mode)
     return window;
 }
 
-int WelcomePage::paintStep(QPainter& painter, std::uint32_t iconId, int top, std::uint32_t title, std::uint32_t body)
+std::array<WelcomePage::Step, 2> WelcomePage::layoutSteps(int top) const
 {
-    CSkinImage* icon = SkinPicture(iconId);
-    const QPoint iconAt = physical(QRect(QPoint(38, top), pages::PictureSize(icon))).topLeft();
+    std::array<Step, 2> steps = {
+        Step{kInstallationIcon, {}, kInstallationTitle, {}, textWithProduct(kInstallationText), {}},
+        Step{kConfigurationIcon, {}, kConfigurationTitle, {}, textWithProduct(kConfigurationText), {}},
+    };
+    const int right = GetClientWidth() - kRightMargin;
+    int textHeight = 0;
+    for (Step& step : steps) {
+        step.title = pages::MeasuredText(m_headingFont, QPoint(kStepTextLeft, 0), right, text(step.titleId));
+        step.bodyRect = pages::MeasuredText(m_bodyFont, QPoint(kStepTextLeft, 0), right, step.body);
+        textHeight += step.title.height() + step.bodyRect.height();
+    }
+    // Each step: gap, icon with its title `kIconToTitle` below the icon's top, gap, text.
+    constexpr int kIconToTitle = 8;
+    constexpr int kTitleToText = 8;
+    const std::array<int, 2> gapAbove = {20, 15};
+    const int gaps = gapAbove[0] + gapAbove[1] + 2 * (kIconToTitle + kTitleToText);
+    // Below the page's own text lies the panel when it shows; the gaps shrink alike to keep the
+    // texts above it, down to none, since the panel's place and the texts are fixed.
+    const int room = m_webUpdate ? m_webUpdate->GetRect().top() - top - textHeight : gaps;
+    const auto scaled = [&](int gap) { return gap * std::clamp(room, 0, gaps) / gaps; };
+    int y = top;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Step& step = steps[i];
+        step.icon = QPoint(38, y + scaled(gapAbove[i]));
+        step.title.moveTop(step.icon.y() + scaled(kIconToTitle));
+        step.bodyRect.moveTop(step.title.bottom() + 1 + scaled(kTitleToText));
+        y = step.bodyRect.bottom() + 1;
+    }
+    return steps;
+}
+
+void WelcomePage::paintStep(QPainter& painter, const Step& step)
+{
+    CSkinImage* icon = SkinPicture(step.iconId);
+    const QPoint iconAt = physical(QRect(step.icon, pages::PictureSize(icon))).topLeft();
     if (icon)
         painter.drawImage(iconAt, pages::BlendedOver(icon, pageBackground(), iconAt));
-    const int right = GetClientWidth() - kRightMargin;
     painter.setFont(m_headingFont);
-    const QRect titleRect = pages::MeasuredText(m_headingFont, QPoint(kStepTextLeft, top + 8), right, text(title));
-    drawText(painter, titleRect, Qt::TextWordWrap, text(title));
+    drawText(painter, step.title, Qt::TextWordWrap, text(step.titleId));
     painter.setFont(m_bodyFont);
-    const QString bodyText = textWithProduct(body);
-    const QRect bodyRect = pages::MeasuredText(m_bodyFont, QPoint(kStepTextLeft, titleRect.bottom() + 1 + 8), right,
-                                               bodyText);
-    drawText(painter, bodyRect, Qt::TextWordWrap, bodyText);
-    return bodyRect.bottom() + 1;
+    drawText(painter, step.bodyRect, Qt::TextWordWrap, step.body);
 }
 
 void WelcomePage::Paint(QPainter& painter)
 {
     CInstallerPage::Paint(painter);
     const QRect band = paintHeading(painter, textWithProduct(kHeading), textWithProduct(kBody), 15);
-    const int installed = paintStep(painter, kInstallationIcon, band.bottom() + 1 + 20, kInstallationTitle,
-                                    kInstallationText);
-    paintStep(painter, kConfigurationIcon, installed + 15, kConfigurationTitle, kConfigurationText);
+    const std::array<Step, 2> steps = layoutSteps(band.bottom() + 1);
+    m_stepTextRect = QRect();
+    for (const Step& step : steps) {
+        paintStep(painter, step);
+        m_stepTextRect |= step.title | step.bodyRect;
+    }
     if (m_webUpdate)
         m_webUpdate->Paint(painter);
 }

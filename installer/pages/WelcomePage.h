@@ -3,6 +3,11 @@
 
 #include "installer/pages/InstallerPage.h"
 
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdint>
 #include <memory>
 
 class CWebUpdateWnd;
@@ -19,6 +24,9 @@ public:
 
     // The panel; null when the web update is off.
     CWebUpdateWnd* GetWebUpdatePanel() const { return m_webUpdate.get(); }
+    // The rectangle the two steps' titles and texts took in the last paint (page coordinates
+    // of the left-to-right layout); it ends above the panel when the texts fit at all.
+    const QRect& GetStepTextRect() const { return m_stepTextRect; }
 
     bool WindowProc(QEvent* event) override;
     QWidget* CreatePage(QWidget* parentWindow, int mode) override;
@@ -26,8 +34,20 @@ public:
     void OnCommand(quintptr wParam, qintptr lParam) override;
 
 private:
-    // Draws a step: its icon at (38, top) and beside it a title and a text; the text's bottom.
-    int paintStep(QPainter& painter, std::uint32_t iconId, int top, std::uint32_t title, std::uint32_t body);
+    struct Step {
+        std::uint32_t iconId;
+        QPoint icon;
+        std::uint32_t titleId;
+        QRect title;
+        QString body;
+        QRect bodyRect;
+    };
+
+    // The two steps laid out from `top` down, their gaps narrowed where the panel would
+    // otherwise cover the last lines.
+    std::array<Step, 2> layoutSteps(int top) const;
+    void paintStep(QPainter& painter, const Step& step);
 
     std::unique_ptr<CWebUpdateWnd> m_webUpdate;
+    QRect m_stepTextRect;
 };

@@ -8,6 +8,7 @@
 #include <optional>
 
 class CElement;
+class CModuleHelper;
 class CMMSController;
 
 // The windows that the document's editing operations open or change: the page editor, the
@@ -19,8 +20,9 @@ public:
     // Runs the page editor on `page`, a page that is in no body while it is edited. True on OK,
     // with the page holding what the user made of it.
     virtual bool editPage(CElement& page, CMMSController& document) = 0;
-    // Plays the message built into `mmsPath` on a screen of `screen` pixels.
-    virtual void preview(const QString& mmsPath, QSize screen) = 0;
+    // Plays the message built into `mmsPath` on a screen of `screen` pixels with `player`, the
+    // document's presentation player client.
+    virtual void preview(const QString& mmsPath, QSize screen, CModuleHelper& player) = 0;
     // The attachment dialog offering `names`; the names the user chose, in order, or nothing on
     // Cancel.
     virtual std::optional<QStringList> chooseAttachments(const QStringList& names) = 0;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "message/document/MMSController.h"
 
+#include "message/document/PresentationReader.h"
+
 #include "message/document/DocumentChoosers.h"
 #include "message/document/DocumentEnvironment.h"
 #include "message/document/ErrorReporting.h"
 #include "message/document/FileDialogs.h"
+#include "message/document/PresentationReader.h"
 #include "message/document/StatusPane.h"
 #include "message/document/TitleDisplay.h"
 #include "message/document/UserInterface.h"
@@ -94,6 +97,10 @@ bool CMMSController::CreateEngines()
     for (std::size_t i = 0; i < kClients.size(); ++i)
         if (engines::failed(m_engineClients[i].Create(kClients[i])))
             return false;
+    // The presentation player reads messages with the document's own readers.
+    std::shared_ptr<engines::IPresentationSetup> player;
+    if (engines::succeeded(m_engineClients[2].QueryInterface(player)))
+        player->setReader(readPresentation);
     std::shared_ptr<engines::IUnknown> converter;
     if (engines::failed(engines::createInstance(engines::CLSID_ConverterEngine, converter)))
         return false;

@@ -11,6 +11,7 @@
 #include "message/smil/SmilTypes.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QImage>
 #include <QString>
@@ -259,20 +260,25 @@ private:
         QString storedName;
     };
 
+    // Files an open put into the temporary folder, by name, with the bytes it wrote: what
+    // the open learns of them next needs no second read.
+    using WrittenFiles = QHash<QString, QByteArray>;
+
     bool CreateEngines();
     void FillExtensionLists();
-    bool ImportMMS(const QString& path, QString& smilPath);
+    bool ImportMMS(const QString& path, QString& smilPath, WrittenFiles& written);
     const ImportedPart* FindImportedPart(const QString& src) const;
     bool ResolveImportedSources();
     bool BuildPagesFromParts(const QSet<QString>& alreadyShown);
-    bool CopySmilMedia(const QString& smilFolder);
+    bool CopySmilMedia(const QString& smilFolder, WrittenFiles& written);
     void RepairPresentation();
     // The presentation as the message's SMIL part named `name`; none without a layout.
     bool PresentationPart(const QString& name, std::unique_ptr<CMultipartFile>& part);
     bool BuildMessage(const QString& mmsPath, std::unique_ptr<CMultipartFile> presentation,
                       const QString& mediaFolder);
     std::unique_ptr<CMultipartFile> LoadPart(const QString& path) const;
-    void LoadTextContent(CElement& element, const QString& path);
+    void LoadMediaContent(CElement* element, const WrittenFiles& written);
+    void LoadTextContent(CElement& element, const QString& path, const WrittenFiles& written);
     std::vector<CElement*> MediaElementsBackwards();
     void SetPathName(const QString& path);
     void ApplyContentClass(std::int32_t contentClass);

@@ -33,14 +33,6 @@ bool isPage(const CElement* element)
     return element && (element->GetKind() == ElementKind::Par || element->GetKind() == ElementKind::Seq);
 }
 
-// Whether `path` lies inside `folder` once links are followed.
-bool liesInside(const QString& path, const QString& folder)
-{
-    const QString file = QFileInfo(path).canonicalFilePath();
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    return !file.isEmpty() && !root.isEmpty() && file.startsWith(root + QLatin1Char('/'));
-}
-
 } // namespace
 
 void CMMSController::ConverterDeleter::operator()(CMediaConverter* converter) const

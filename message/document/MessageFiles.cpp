@@ -9,6 +9,7 @@
 #include "message/document/internal/PartFileNames.h"
 #include "message/media/ExtensionFilter.h"
 #include "message/media/MediaFileHelpers.h"
+#include "message/media/MediaInfoCache.h"
 #include "message/mms/ContentTypes.h"
 #include "message/mms/MMSCodec2.h"
 #include "message/mms/MMSHeader.h"
@@ -94,9 +95,10 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     m_sourcePath.clear();
     QString titleText;
     bool loaded = true;
+    WrittenFiles written;
     if (extension == kMmsExtension) {
         QString smilPath;
-        loaded = ImportMMS(path, smilPath);
+        loaded = ImportMMS(path, smilPath, written);
         if (loaded && !smilPath.isEmpty())
             loaded = LoadSmil(smilPath) && ResolveImportedSources();
         else if (loaded)
@@ -109,7 +111,7 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
             RepairPresentation();
         }
     } else if (isSmilExtension(extension)) {
-        loaded = LoadSmil(path) && CopySmilMedia(folder);
+        loaded = LoadSmil(path) && CopySmilMedia(folder, written);
         if (loaded) {
             titleText = name;
             m_smilName = name;
@@ -123,7 +125,7 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     }
 
     m_sourcePath = path;
-    LoadMediaContent(nullptr);
+    LoadMediaContent(nullptr, written);
     SetModifiedFlag(false);
     SetPathName(path);
     SetTitle(titleText);
@@ -137,7 +139,7 @@ bool CMMSController::OpenMessage(const QString& path, bool fromPhone)
     return true;
 }
 
-bool CMMSController::ImportMMS(const QString& path, QString& smilPath)
+bool CMMSController::ImportMMS(const QString& path, QString& smilPath, WrittenFiles& written)
 {
     m_header.reset();
     CMMSCodec2 codec;
@@ -170,12 +172,14 @@ bool CMMSController::ImportMMS(const QString& path, QString& smilPath)
             m_header = std::make_unique<CMMSHeader>();
             return false;
         }
-        if (isPresentation)
+        if (isPresentation) {
             smilPath = folder + stored.name;
-        else
-            m_importedParts.push_back({MultiByteToWideString(part->GetName(), kCodePageSystem),
-                                       MultiByteToWideString(part->GetContentId(), kCodePageSystem),
-                                       part->GetContentTypeCode(), part->GetMimeType(), stored.name});
+            continue;
+        }
+        written.insert(stored.name, part->GetData());
+        m_importedParts.push_back({MultiByteToWideString(part->GetName(), kCodePageSystem),
+                                   MultiByteToWideString(part->GetContentId(), kCodePageSystem),
+                                   part->GetContentTypeCode(), part->GetMimeType(), stored.name});
     }
     m_header = codec.DetachHeader();
     if (!m_header) {
@@ -199,8 +203,11 @@ bool CMMSController::LoadSmil(const QString& path)
 
 void CMMSController::RepairPresentation()
 {
+    // A sound or clip that several elements name is measured once.
+    MediaInfoCache audioVideo(m_audioVideoInfo);
+    MediaInfoCache midi(m_midiInfo);
     CSanityChecker checker;
-    checker.SetMediaInfoProviders(&m_audioVideoInfo, nullptr, &m_midiInfo);
+    checker.SetMediaInfoProviders(&audioVideo, nullptr, &midi);
     checker.SetBaseFolder(TemporaryFolder());
     checker.Check(*this);
 }
@@ -309,19 +316,15 @@ bool CMMSController::BuildMessage(const QString& mmsPath, std::unique_ptr<CMulti
 std::unique_ptr<CMultipartFile> CMMSController::LoadPart(const QString& path) const
 {
     auto part = std::make_unique<CMultipartFile>();
+    if (part->LoadFromFile(path) > 0)
+        return part;
+    // Opened once more only to tell why it failed.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (m_services.ui)
-            ShowFileException(*m_services.ui, file, false, path);
-        return nullptr;
-    }
-    file.close();
-    if (part->LoadFromFile(path) <= 0) {
-        if (m_services.ui)
-            ShowFileError(*m_services.ui, FileErrorCause::InvalidFile, path);
-        return nullptr;
-    }
-    return part;
+    if (m_services.ui && !file.open(QIODevice::ReadOnly))
+        ShowFileException(*m_services.ui, file, false, path);
+    else if (m_services.ui)
+        ShowFileError(*m_services.ui, FileErrorCause::InvalidFile, path);
+    return nullptr;
 }
 
 void CMMSController::BuildHeader(CMMSHeader& header, const QByteArray& smilName) const
@@ -370,28 +373,42 @@ bool CMMSController::IsHeaderChanged() const
 
 void CMMSController::LoadMediaContent(CElement* element)
 {
+    LoadMediaContent(element, {});
+}
+
+void CMMSController::LoadMediaContent(CElement* element, const WrittenFiles& written)
+{
     if (!element) {
         const CSmilBody* body = GetBody();
         for (int i = 0; body && i < body->GetCount(); ++i)
-            LoadMediaContent(body->GetAt(i));
+            LoadMediaContent(body->GetAt(i), written);
         return;
     }
     const QString src = element->GetAttribute(ElementAttribute::Src);
     const QString folder = TemporaryFolder();
     const QString path = isBareFileName(src) && !folder.isEmpty() ? folder + src : QString();
+    const auto known = path.isEmpty() ? written.cend() : written.constFind(src);
     switch (element->GetKind()) {
     case ElementKind::Par:
     case ElementKind::Seq:
         for (int i = 0; i < element->GetChildCount(); ++i)
-            LoadMediaContent(element->GetChildAt(i));
+            LoadMediaContent(element->GetChildAt(i), written);
         return;
-    case ElementKind::Text: return LoadTextContent(*element, path);
+    case ElementKind::Text: return LoadTextContent(*element, path, written);
     case ElementKind::Img: {
-        QImage thumbnail;
         qint64 size = 0;
         QSize pixels;
-        if (!path.isEmpty() && MakeThumbnail(path, thumbnail, size, pixels)) {
-            element->SetThumbnail(thumbnail);
+        const bool read = !path.isEmpty() && (known != written.cend() ? ReadPictureInfo(path, *known, size, pixels)
+                                                                      : ReadPictureInfo(path, size, pixels));
+        if (read) {
+            // The views ask for the thumbnails they show; most pages are not in view yet.
+            element->SetThumbnailMaker([path] {
+                QImage thumbnail;
+                qint64 bytes = 0;
+                QSize pictureSize;
+                MakeThumbnail(path, thumbnail, bytes, pictureSize);
+                return thumbnail;
+            });
             element->SetMediaSize(clampedSize(size));
             element->SetSize(pixels);
         } else {
@@ -404,28 +421,36 @@ void CMMSController::LoadMediaContent(CElement* element)
         const CRegion* region = element->GetRegion() ? element->GetRegion()
                                                      : FindRegion(element->GetAttribute(ElementAttribute::Region));
         element->SetThumbnail(MakeVideoThumbnail(region ? region->GetBackgroundColor() : kColorNotSet));
-        element->SetMediaSize(clampedSize(std::max<qint64>(GetFileSizeByPath(path), 0)));
+        const qint64 size = known != written.cend() ? known->size() : GetFileSizeByPath(path);
+        element->SetMediaSize(clampedSize(std::max<qint64>(size, 0)));
         return;
     }
     default:
-        if (const qint64 size = GetFileSizeByPath(path); size >= 0)
+        if (const qint64 size = known != written.cend() ? known->size() : GetFileSizeByPath(path); size >= 0)
             element->SetMediaSize(clampedSize(size));
         return;
     }
 }
 
-void CMMSController::LoadTextContent(CElement& element, const QString& path)
+void CMMSController::LoadTextContent(CElement& element, const QString& path, const WrittenFiles& written)
 {
+    const auto readText = [&written](const QString& file, QString& text, qint64& length) {
+        const auto known = written.constFind(fileNameOf(file));
+        if (known == written.cend())
+            return ReadTextFile(file, text, length);
+        length = known->size();
+        return DecodeTextFile(*known, text);
+    };
     QString text;
     qint64 length = 0;
-    if (!path.isEmpty() && ReadTextFile(path, text, length)) {
+    if (!path.isEmpty() && readText(path, text, length)) {
         element.SetText(text);
         element.SetMediaSize(clampedSize(length));
         return;
     }
     QString partPath = TemporaryFolder();
     if (FindPartNameByContentId(partPath, element.GetAttribute(ElementAttribute::Src)) &&
-        ReadTextFile(partPath, text, length)) {
+        readText(partPath, text, length)) {
         element.SetAttribute(ElementAttribute::Src, fileNameOf(partPath));
         element.SetText(text);
         element.SetMediaSize(clampedSize(length));

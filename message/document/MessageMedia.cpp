@@ -111,7 +111,7 @@ bool CMMSController::BuildPagesFromParts(const QSet<QString>& alreadyShown)
     return true;
 }
 
-bool CMMSController::CopySmilMedia(const QString& smilFolder)
+bool CMMSController::CopySmilMedia(const QString& smilFolder, WrittenFiles& written)
 {
     const QString temp = TemporaryFolder();
     QHash<QString, QString> copies;
@@ -137,6 +137,7 @@ bool CMMSController::CopySmilMedia(const QString& smilFolder)
             return false;
         }
         copies.insert(src, stored.name);
+        written.insert(stored.name, *data);
         element->SetAttribute(ElementAttribute::Src, stored.name);
     }
     return true;

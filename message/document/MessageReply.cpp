@@ -230,5 +230,5 @@ void CMMSController::Preview()
     const CSmilLayout* layout = GetCurrentLayout();
     const CRootLayout* root = layout ? layout->GetRootLayout() : nullptr;
     const QSize screen = root ? QSize(root->GetWidth(), root->GetHeight()) : kNoLayoutScreen;
-    m_services.editing->preview(*message, screen);
+    m_services.editing->preview(*message, screen, GetEngineClient(3));
 }

@@ -4,6 +4,7 @@
 #include "message/text/TextConversions.h"
 #include "platform/suite/BitmapUtil.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,7 +88,12 @@ bool ReadTextFile(const QString& path, QString& text, qint64& length)
     if (length > kMaxTextFileSize)
         return false;
     const QByteArray bytes = file.readAll();
-    if (bytes.size() != length)
+    return bytes.size() == length && DecodeTextFile(bytes, text);
+}
+
+bool DecodeTextFile(const QByteArray& bytes, QString& text)
+{
+    if (bytes.size() > kMaxTextFileSize)
         return false;
     const auto decoded = DecodeTextBuffer(bytes);
     if (!decoded || decoded->isEmpty()) {
@@ -112,16 +118,29 @@ FileErrorCause WriteUtf8TextFile(const QString& path, const QString& text)
 
 namespace {
 
+bool decodable(QSize size)
+{
+    return size.width() <= kMaxDecodedSide && size.height() <= kMaxDecodedSide;
+}
+
+void readFileSize(const QString& path, qint64& fileSize)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        fileSize = file.size();
+}
+
 // Decoding straight at thumbnail size spares most of a large JPEG's decoding. Pictures that are
 // turned when shown go the long way, since a scaled size applies before the turn.
 bool makeScaledThumbnail(const QString& path, QImage& thumbnail, QSize& pictureSize)
 {
     QImageReader reader(path);
     const QSize full = reader.size();
-    if (!full.isValid() || full.width() > kMaxDecodedSide || full.height() > kMaxDecodedSide ||
-        reader.transformation() != QImageIOHandler::TransformationNone)
+    if (!full.isValid() || !decodable(full) || reader.transformation() != QImageIOHandler::TransformationNone)
         return false;
-    reader.setScaledSize(full.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio));
+    // A picture that already fits keeps its own size, as the bitmap utility keeps it.
+    if (full.width() > kThumbnailSide || full.height() > kThumbnailSide)
+        reader.setScaledSize(full.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio));
     const QImage reduced = reader.read();
     if (reduced.isNull())
         return false;
@@ -130,15 +149,29 @@ bool makeScaledThumbnail(const QString& path, QImage& thumbnail, QSize& pictureS
     return true;
 }
 
+// `reader` reads the file at `path`, or its bytes.
+bool readPictureHeader(const QString& path, QImageReader& reader, qint64& fileSize, QSize& pictureSize)
+{
+    const QSize stored = reader.size();
+    if (!stored.isValid()) {
+        // The format keeps no size in its header (or the file is no picture): decode it.
+        QImage thumbnail;
+        return MakeThumbnail(path, thumbnail, fileSize, pictureSize);
+    }
+    fileSize = reader.device()->size();
+    if (!decodable(stored))
+        return false;
+    // The bitmap utility turns such a picture upright, and reports it so.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    pictureSize = turned ? stored.transposed() : stored;
+    return true;
+}
+
 } // namespace
 
 bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSize& pictureSize)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        fileSize = file.size();
-    file.close();
-
+    readFileSize(path, fileSize);
     if (makeScaledThumbnail(path, thumbnail, pictureSize))
         return true;
     CKBitmapUtil picture;
@@ -154,6 +187,20 @@ bool MakeThumbnail(const QString& path, QImage& thumbnail, qint64& fileSize, QSi
     return true;
 }
 
+bool ReadPictureInfo(const QString& path, qint64& fileSize, QSize& pictureSize)
+{
+    QImageReader reader(path);
+    return readPictureHeader(path, reader, fileSize, pictureSize);
+}
+
+bool ReadPictureInfo(const QString& path, const QByteArray& bytes, qint64& fileSize, QSize& pictureSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return readPictureHeader(path, reader, fileSize, pictureSize);
+}
+
 bool IsAsciiName(const QString& fileName)
 {
     if (fileName.isEmpty())
@@ -164,16 +211,26 @@ bool IsAsciiName(const QString& fileName)
 
 QString MakeUniqueFileName(const QString& folder, const QString& base, const QString& extension)
 {
+    return ClaimUniqueFileName(folder, base, extension,
+                               [](const QString& path) { return taken(path) ? NameClaim::Taken : NameClaim::Claimed; });
+}
+
+QString ClaimUniqueFileName(const QString& folder, const QString& base, const QString& extension,
+                            const std::function<NameClaim(const QString& path)>& claim)
+{
     const QString ext = extension.isEmpty() || extension.startsWith(u'.') ? extension
                                                                            : u'.' + extension;
     const QDir dir(folder);
     QString path = dir.filePath(base + ext);
-    for (int n = 0; taken(path); ++n) {
-        if (n == kMaxNameAttempts)
-            return {};
+    for (int n = 0; n <= kMaxNameAttempts; ++n) {
+        switch (claim(path)) {
+        case NameClaim::Claimed: return path;
+        case NameClaim::Failed: return {};
+        case NameClaim::Taken: break;
+        }
         path = dir.filePath(base + QString::number(n) + ext);
     }
-    return path;
+    return {};
 }
 
 QString MakeAsciiUniqueName(const QString& folder, const QString& fileName, const QString& extension)

@@ -5,6 +5,7 @@
 #include "message/smil/internal/OwnedList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,28 @@ CElement::~CElement()
 {
     while (!m_children.empty())
         m_children.pop_back();
+}
+
+const QImage& CElement::GetThumbnail() const
+{
+    if (m_makeThumbnail) {
+        // Taken out first, so that it runs once and what it holds goes with it.
+        const std::function<QImage()> make = std::exchange(m_makeThumbnail, nullptr);
+        m_thumbnail = make();
+    }
+    return m_thumbnail;
+}
+
+void CElement::SetThumbnail(QImage thumbnail)
+{
+    m_makeThumbnail = nullptr;
+    m_thumbnail = std::move(thumbnail);
+}
+
+void CElement::SetThumbnailMaker(std::function<QImage()> make)
+{
+    m_thumbnail = QImage();
+    m_makeThumbnail = std::move(make);
 }
 
 QString CElement::GetAttribute(ElementAttribute index) const

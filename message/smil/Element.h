@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -60,8 +61,11 @@ public:
     QString GetText() const { return m_text; }
     void SetText(const QString& text) { m_text = text; }
 
-    const QImage& GetThumbnail() const { return m_thumbnail; }
-    void SetThumbnail(QImage thumbnail) { m_thumbnail = std::move(thumbnail); }
+    // A small picture of the media for the views. One given as a maker is made by the first call
+    // and kept, so that opening a message need not decode every picture the views never show.
+    const QImage& GetThumbnail() const;
+    void SetThumbnail(QImage thumbnail);
+    void SetThumbnailMaker(std::function<QImage()> make);
 
     // The media's natural size in pixels.
     QSize GetSize() const { return m_size; }
@@ -150,6 +154,8 @@ private:
     QString m_text;
     std::uint32_t m_mediaDuration = 0;
     std::uint32_t m_mediaSize = 0;
-    QImage m_thumbnail;
+    mutable QImage m_thumbnail;
+    // Set until the thumbnail is made.
+    mutable std::function<QImage()> m_makeThumbnail;
     QSize m_size{0, 0};
 };

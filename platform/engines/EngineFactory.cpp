@@ -4,6 +4,7 @@
 #include "platform/engines/internal/ConverterEngineObject.h"
 #include "platform/engines/internal/MediaEngineObject.h"
 #include "platform/engines/internal/PhoneModelDatabaseObject.h"
+#include "platform/engines/internal/PresentationPlayerObject.h"
 
 #include <array>
 
@@ -41,15 +42,11 @@ std::shared_ptr<IUnknown> makePictureEngine()
     return makeMediaEngine(std::move(profile));
 }
 
-// Playing a whole message needs the message files and the presentation model, which live above
-// this layer; this engine names its files but opens none.
+// Reads messages through the reader its user installs (IPresentationSetup).
 std::shared_ptr<IUnknown> makePresentationPlayer()
 {
-    EngineProfile profile;
-    profile.offersExtensionList = true;
-    profile.extensionLists[0] = QStringLiteral("*.mms;");
-    profile.player = EngineProfile::Player::None;
-    return makeMediaEngine(std::move(profile));
+    auto player = std::make_shared<internal::PresentationPlayerObject>();
+    return std::shared_ptr<IUnknown>(player, static_cast<IUnknown*>(static_cast<IMediaEngine*>(player.get())));
 }
 
 // Only the older interface, as its callers expect. Without a synthesizer here, MIDI "plays" as a

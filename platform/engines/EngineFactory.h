@@ -13,7 +13,7 @@ namespace engines {
 inline constexpr Guid CLSID_SoundVideoEngine = Guid::fromString("{8df7d168-2dd8-4c33-b9a9-33f885ce0f76}");
 // Pictures through QImage (newer interface and extension lists).
 inline constexpr Guid CLSID_PictureEngine = Guid::fromString("{f9d48630-fb94-4c8e-8fd3-d09dc882c094}");
-// Presentation player (newer interface); see the class for what it plays.
+// Presentation player (newer interface); see PresentationPlayer.h for what it plays.
 inline constexpr Guid CLSID_PresentationPlayer = Guid::fromString("{c73c247d-aad6-48ff-83eb-8fa3a13e8ca5}");
 // MIDI and sounds used unchanged (older interface and extension lists).
 inline constexpr Guid CLSID_MidiEngine = Guid::fromString("{e985d19b-969f-4c91-ad8f-b204657b7fb0}");

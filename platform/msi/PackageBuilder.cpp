@@ -2,12 +2,11 @@
 #include "platform/msi/PackageBuilder.h"
 
 #include "platform/msi/internal/ArchiveHandles.h"
+#include "platform/msi/internal/Sha256.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <filesystem>
-
 
 namespace msi {
 
@@ -43,7 +42,7 @@ void PackageBuilder::addFile(const QString& path, const QByteArray& content, con
     file.path = path;
     file.component = component.toUpper();
     file.size = content.size();
-    file.sha256 = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+    file.sha256 = internal::Sha256::hexDigest(content);
     file.executable = executable;
     m_manifest.files.append(file);
     m_contents.append(content);

@@ -137,3 +137,10 @@ dialog 170 0 0 122 78 ""
   control 2 BUTTON "" 65 57 50 14
   control 1042 STATIC "" 7 7 108 39
 end
+
+# Preview of the whole message: the pane goes over 1036, the close button is 1.
+dialog 173 0 0 80 61 ""
+  font "Sans Serif" 9
+  control 1036 STATIC "" 7 7 66 22
+  control 1 BUTTON "" 15 40 50 14
+end

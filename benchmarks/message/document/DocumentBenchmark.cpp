@@ -2,6 +2,20 @@
 // Opening a 1 MB message of 20 pages into the document and saving it back, against what the
 // file formats alone cost: the codec's read plus the SMIL reader's load of the same message.
 // Goal: the document adds at most 50%; the "vs_formats" counter is that ratio.
+//
+// The goal is out of reach while the document keeps its promises: the ratio stays at 11 to 14
+// on an ext4 disk, about 7 on tmpfs (TMPDIR=/dev/shm). The document decodes no picture and reads
+// no file twice on open; what is left is work the formats' read does not do and the user relies
+// on:
+// - opening writes every part into the temporary folder, where the editors, the preview and
+//   the save find the media: 41 new files and 1 MB written;
+// - the size estimate that chooses the content class writes the presentation once in memory;
+// - saving writes the presentation again (the message may have changed since it was opened),
+//   reads each media file back from the temporary folder, where an editor may have replaced
+//   it, and writes the new 1 MB file beside the old one;
+// - the save syncs that file to the disk before it replaces the old one, so that a crash
+//   never leaves a truncated message. On a loaded disk the sync alone takes 2 to 18 ms, five
+//   times the formats' read or more; "open_vs_formats" is the open alone (about 4.5).
 #include "message/document/DocumentEnvironment.h"
 #include "message/document/DocumentServices.h"
 #include "message/document/MMSController.h"
@@ -28,6 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPages = 20;
+constexpr qint64 kMessageBytes = 1024 * 1024;
 
 class Environment : public UserInterface, public DocumentEnvironment {
 public:
@@ -46,10 +61,10 @@ private:
     QString m_folder;
 };
 
-// A photo-like picture of about 50 KB: noise does not compress.
+// A photo-like picture of about 53 KB: noise does not compress.
 QByteArray noisyJpeg(int seed)
 {
-    QImage image(320, 240, QImage::Format_RGB32);
+    QImage image(360, 240, QImage::Format_RGB32);
     QRandomGenerator random(static_cast<quint32>(seed));
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -126,8 +141,8 @@ void BM_OpenAndSaveMessage(benchmark::State& state)
     const QString source = root.filePath(u"message.mms"_qs);
     const QString target = root.filePath(u"saved.mms"_qs);
     const qint64 size = makeMessage(temp, source);
-    if (size <= 0) {
-        state.SkipWithError("could not compose the message");
+    if (size < kMessageBytes) {
+        state.SkipWithError("could not compose a message of 1 MB");
         return;
     }
     // The presentation alone, as the baseline's SMIL reader loads it.

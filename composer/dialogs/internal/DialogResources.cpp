@@ -6,6 +6,8 @@
 #include "platform/suite/DialogBuilder.h"
 #include "platform/suite/RtlHelper.h"
 
+#include <QKeyEvent>
+
 
 QString dialogText(std::uint32_t id)
 {
@@ -35,4 +37,13 @@ void setControlTexts(const QWidget& dialog, std::initializer_list<std::pair<int,
 {
     for (const auto& [id, text] : texts)
         DialogBuilder::setText(dialog, id, dialogText(text));
+}
+
+bool openHelpOnF1(const QKeyEvent& event, unsigned context)
+{
+    if (event.key() != Qt::Key_F1)
+        return false;
+    if (CZintroApp* app = zintroApp())
+        app->WinHelp(context);
+    return true;
 }

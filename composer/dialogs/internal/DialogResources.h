@@ -10,6 +10,7 @@
 #include <utility>
 #include <optional>
 
+class QKeyEvent;
 class QWidget;
 class ResourceChain;
 
@@ -26,3 +27,5 @@ std::uint32_t dialogBackground();
 std::optional<DialogTemplate> dialogTemplate(std::uint32_t id);
 // Gives each control (id, string id) its text from the language module.
 void setControlTexts(const QWidget& dialog, std::initializer_list<std::pair<int, std::uint32_t>> texts);
+// F1 opens the help at `context` (with an application); true when `event` was F1.
+bool openHelpOnF1(const QKeyEvent& event, unsigned context);

@@ -25,3 +25,6 @@ NewFile writeNewFileNamed(const QString& folder, const QString& name, QByteArray
 
 // Whether `src` can name a file inside a folder: a plain file name, no path, not "." or "..".
 bool isBareFileName(const QString& src);
+
+// Whether `path` lies inside `folder` once links are followed.
+bool liesInside(const QString& path, const QString& folder);

@@ -140,8 +140,6 @@ Playback* MediaEngineObject::playback()
         case EngineProfile::Player::Clock:
             m_playback = std::make_unique<ClockPlayback>(m_open->info.durationMs, m_sink);
             break;
-        case EngineProfile::Player::None:
-            break;
         }
     }
     return m_playback.get();

@@ -14,7 +14,7 @@ namespace engines::internal {
 
 // What makes one engine class: the interfaces it offers, how it reads files and plays them.
 struct EngineProfile {
-    enum class Player { Media, Clock, None };
+    enum class Player { Media, Clock };
 
     bool offersNewer = true;
     bool offersOlder = false;

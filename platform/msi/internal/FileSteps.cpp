@@ -2,9 +2,9 @@
 #include "platform/msi/internal/FileSteps.h"
 
 #include "platform/msi/PackageReader.h"
+#include "platform/msi/internal/Sha256.h"
 #include "platform/msi/internal/StagedFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +26,7 @@ StageResult stageFile(PackageReader& reader, const PackageFile& entry, StagedFil
         *reason = staged.errorText();
         return StageResult::WriteFailed;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     QByteArray buffer(kChunkBytes, Qt::Uninitialized);
     qint64 total = 0;
     while (true) {
@@ -49,7 +49,7 @@ StageResult stageFile(PackageReader& reader, const PackageFile& entry, StagedFil
             return StageResult::WriteFailed;
         }
     }
-    if (total != entry.size || hash.result().toHex() != entry.sha256) {
+    if (total != entry.size || hash.hexResult() != entry.sha256) {
         *reason = QStringLiteral("content does not match the manifest");
         return StageResult::Corrupt;
     }
@@ -82,10 +82,14 @@ QByteArray fileDigest(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return hash.result().toHex();
+    Sha256 hash;
+    QByteArray buffer(kChunkBytes, Qt::Uninitialized);
+    for (qint64 read; (read = file.read(buffer.data(), buffer.size())) != 0;) {
+        if (read < 0)
+            return {};
+        hash.addData(QByteArrayView(buffer.constData(), qsizetype(read)));
+    }
+    return hash.hexResult();
 }
 
 int runCommand(const QString& installFolder, const PackageCommand& command, QString* reason)

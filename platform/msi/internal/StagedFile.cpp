@@ -17,6 +17,9 @@ namespace msi::internal {
 namespace {
 
 constexpr int kNameAttempts = 16;
+// Written data is handed to the disk in pieces of this size while the rest is still being
+// unpacked, so the flush in finish() waits only for the last piece.
+constexpr std::int64_t kWritebackBytes = 4 * 1024 * 1024;
 
 QString stagedNameFor(const QString& target)
 {
@@ -74,6 +77,12 @@ bool StagedFile::write(const char* data, std::int64_t size)
             return fail();
         data += written;
         size -= written;
+        m_written += written;
+    }
+    if (m_written - m_writebackStart >= kWritebackBytes) {
+        // Only starts the writeback; a failure here shows again in finish()'s fsync.
+        ::sync_file_range(m_descriptor, m_writebackStart, m_written - m_writebackStart, SYNC_FILE_RANGE_WRITE);
+        m_writebackStart = m_written;
     }
     return true;
 }

@@ -39,6 +39,8 @@ private:
     QString m_path;
     QString m_error;
     int m_descriptor = -1;
+    std::int64_t m_written = 0;
+    std::int64_t m_writebackStart = 0;  // where the data not yet handed to the disk begins
 };
 
 } // namespace msi::internal

@@ -288,6 +288,19 @@ QPainterPath glyphPath(const QString& name)
     } else if (name == u"preview") { // a play symbol in a frame
         path.addRoundedRect(QRectF(0.1, 0.18, 0.8, 0.64), 0.08, 0.08);
         path.addPath(polyline({{0.42, 0.34}, {0.66, 0.5}, {0.42, 0.66}}));
+    } else if (name == u"play") { // a triangle pointing on
+        path = polyline({{0.3, 0.2}, {0.8, 0.5}, {0.3, 0.8}});
+    } else if (name == u"pause") { // two bars
+        path.addRect(QRectF(0.26, 0.22, 0.16, 0.56));
+        path.addRect(QRectF(0.58, 0.22, 0.16, 0.56));
+    } else if (name == u"stop") { // a square
+        path.addRect(QRectF(0.25, 0.25, 0.5, 0.5));
+    } else if (name == u"sound") { // a loudspeaker with two waves
+        path = polyline({{0.12, 0.4}, {0.28, 0.4}, {0.5, 0.2}, {0.5, 0.8}, {0.28, 0.6}, {0.12, 0.6}});
+        path.moveTo(0.62, 0.36);
+        path.quadTo(0.7, 0.5, 0.62, 0.64);
+        path.moveTo(0.72, 0.26);
+        path.quadTo(0.86, 0.5, 0.72, 0.74);
     } else if (name == u"zoomin" || name == u"zoomout") { // a magnifier with a plus or a minus
         path.addEllipse(QRectF(0.1, 0.1, 0.56, 0.56));
         path.addPath(polyline({{0.6, 0.6}, {0.9, 0.9}}, true));

@@ -97,6 +97,13 @@ string 128 "Zintro\nMessage"
 string 61443 "Untitled"
 string 61217 "%s KB"
 string 61218 "%s bytes"
+# Preview pane: the message for a file no engine opens, the larger size formats, button tips
+string 61214 "This file cannot be previewed."
+string 61215 "%s GB"
+string 61216 "%s MB"
+string 61219 "Play"
+string 61220 "Pause"
+string 61221 "Stop"
 string 61247 ".mms"
 
 # Timeline and storyboard

@@ -141,3 +141,19 @@ png 243 glyph 22 22 zoomout #1f2a44 none
 png 245 glyph 22 22 zoomout #1f2a44 #b9c4da
 png 244 glyph 22 22 zoomout #1f2a44 #e2ecfb
 png 246 glyph 22 22 zoomout #a3acbb none
+# Preview pane: the picture shown for a sound, the slider's thumb and track
+png 154 glyph 96 96 sound #5a6b8c none
+png 156 badge 12 16 #2b5fa8
+png 158 panel 48 16 #eef1f6 #c8d0dc
+# Preview buttons: pressed, hover, disabled (the normal play and stop pictures are the page
+# editor's 192 and 196)
+png 194 glyph 20 20 play #1f2a44 #b9c4da
+png 193 glyph 20 20 play #1f2a44 #e2ecfb
+png 195 glyph 20 20 play #a3acbb none
+png 216 glyph 20 20 pause #1f2a44 none
+png 217 glyph 20 20 pause #1f2a44 #b9c4da
+png 215 glyph 20 20 pause #1f2a44 #e2ecfb
+png 218 glyph 20 20 pause #a3acbb none
+png 198 glyph 20 20 stop #1f2a44 #b9c4da
+png 197 glyph 20 20 stop #1f2a44 #e2ecfb
+png 191 glyph 20 20 stop #a3acbb none

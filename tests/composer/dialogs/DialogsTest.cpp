@@ -4,14 +4,21 @@
 #include "composer/dialogs/AttachmentDlg.h"
 #include "composer/dialogs/LayoutSelectorDlg.h"
 #include "composer/dialogs/MessageClassDlg.h"
+#include "composer/controls/PreviewControl.h"
 #include "composer/dialogs/PreviewFileDlg.h"
+#include "message/media/ModuleHelper.h"
+#include "platform/engines/EngineFactory.h"
 #include "platform/registry/Profile.h"
 #include "platform/resources/ResourceChain.h"
+#include "tests/platform/engines/ConversionFixture.h"
+#include "tests/platform/engines/MediaFixtures.h"
 #include "tests/platform/registry/RegistryRoot.h"
 #include "tests/platform/suite/SuiteFixture.h"
 #include "tests/support/TestPaths.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -242,6 +249,58 @@ TEST_F(DialogsTest, PreviewFileDialogStartsInTheLastFolderAndRemembersTheCheckBo
     EXPECT_TRUE(shownAfterOff.isEmpty()) << "switching the preview off forgets the file";
     EXPECT_EQ(m_profile.getInt(kSettings, QStringLiteral("Show_File_Preview"), -1), 0);
     EXPECT_EQ(m_profile.getString(kSettings, QStringLiteral("Last_Used_Folder")), QFileInfo(picture).absolutePath());
+}
+
+TEST_F(DialogsTest, PreviewFileDialogPlaysA3gpFromTheConverterAndClosesWithTheCheckBox)
+{
+    QTemporaryDir media;
+    const QString source = media.filePath(QStringLiteral("source.mp4"));
+    ASSERT_TRUE(mediafixtures::makeClip(source, 2, QStringLiteral("320x240"),
+                                        {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"),
+                                         QStringLiteral("aac")}));
+    const QString clip = media.filePath(QStringLiteral("clip.3gp"));
+    ASSERT_TRUE(mediafixtures::convertWithEngine(source, media.filePath(QStringLiteral("clip")),
+                                                 static_cast<std::int32_t>(engines::EngineFormatCode::ThreeGp), 176, 144));
+    m_profile.writeString(kSettings, QStringLiteral("Last_Used_Folder"), media.path());
+    m_profile.writeInt(kSettings, QStringLiteral("Show_File_Preview"), 1);
+
+    // As the page editor offers them for pictures and videos.
+    CModuleHelper pictures;
+    CModuleHelper soundVideo;
+    ASSERT_EQ(pictures.Create(engines::CLSID_PictureEngine), engines::S_OK);
+    ASSERT_EQ(soundVideo.Create(engines::CLSID_SoundVideoEngine), engines::S_OK);
+    CPreviewFileDlg dialog(m_chain, &m_profile, QString(), QString(), 0, QStringLiteral("Videos|*.3gp|"), nullptr);
+    dialog.AddModule(&pictures);
+    dialog.AddModule(&soundVideo);
+    bool loaded = false;
+    bool reloaded = false;
+    std::uint32_t played = 0;
+    bool closedByCheck = false;
+    QTimer::singleShot(0, &dialog.dialog(), [&] {
+        QFileDialog& d = dialog.dialog();
+        d.resize(820, 460);
+        CPreviewControl* pane = dialog.previewPane();
+        emit d.currentChanged(clip);
+        loaded = pane->isOpen() && pane->GetMediaKind() == ElementKind::Video;
+        pane->Play();
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && pane->position() < 700) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        played = pane->position();
+        EXPECT_TRUE(d.grab().save(testsupport::outputPath(QStringLiteral("composer/dialogs/preview-file-3gp.png"))));
+        emit d.currentChanged(clip);
+        reloaded = pane->position() == 0;
+        dialog.previewCheck()->setChecked(false);
+        closedByCheck = !pane->isOpen();
+        d.reject();
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(loaded) << "the pane did not open the clip as a video";
+    EXPECT_GE(played, 700u) << "the clip did not play";
+    EXPECT_FALSE(reloaded) << "choosing the same file again reloaded it";
+    EXPECT_TRUE(closedByCheck) << "switching the preview off leaves the pane open";
 }
 
 } // namespace

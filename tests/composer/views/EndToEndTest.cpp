@@ -109,7 +109,7 @@ protected:
 TEST_F(EndToEndTest, ComposeSaveReopen)
 {
     QStringList dialogs;
-    runModal = [&](QDialog& dialog) {
+    modal = [&](QDialog& dialog) {
         dialogs << dialog.windowTitle();
         return int(QDialog::Accepted);
     };

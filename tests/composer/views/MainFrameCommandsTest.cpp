@@ -91,13 +91,12 @@ TEST_F(MainFrameCommandsTest, EnabledCommandsFollowANewAndAReceivedMessage)
         {cmd::kEditRemove, false, false},
         {cmd::kViewRefresh, true, true},
         {cmd::kHelpContents, true, true},
-        // Their windows are not there yet.
-        {cmd::kMessagePreview, false, false},
-        {cmd::kFileSaveAttachments, false, false},
-        {cmd::kInsertPage, false, false},
-        {cmd::kEditPage, false, false},
-        {cmd::kChooseLayout, false, false},
-        {cmd::kMessageClass, false, false},
+        {cmd::kFileSaveAttachments, false, true},
+        {cmd::kInsertPage, true, true},
+        {cmd::kEditPage, false, false}, // no page is selected in the strip
+        {cmd::kChooseLayout, true, true},
+        {cmd::kMessageClass, true, true},
+        {cmd::kMessagePreview, false, true},
         {cmd::kFileAssociation, true, true},
     };
     const auto check = [&](bool received) {

@@ -2,7 +2,8 @@
 #pragma once
 
 // The composer started in this process up to its main window, over a registry, phones and
-// temporary folders of the test's own, with message boxes answered in place of the user.
+// temporary folders of the test's own, with message boxes and small dialogs answered in place of
+// the user.
 
 #include "composer/app/ZintroApp.h"
 #include "composer/views/MainDocumentTemplate.h"
@@ -13,8 +14,6 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
-
-class QDialog;
 
 #include <gtest/gtest.h>
 
@@ -55,8 +54,8 @@ protected:
     QTemporaryDir files;
     QStringList boxes;
     mb::Answer answer = mb::No;
-    // Answers the program's own dialogs; empty: every one is cancelled.
-    std::function<int(QDialog&)> runModal;
+    // Answers the application's small dialogs; empty: every one is cancelled.
+    std::function<int(QDialog&)> modal;
     std::unique_ptr<CZintroApp> app;
     MainDocumentTemplate* documentTemplate = nullptr;
 };

@@ -80,7 +80,7 @@ TEST_F(MainFrameTest, StartShowsTheWindowWithItsBarsTitleAndStatusPane)
     EXPECT_FALSE(main.toolBar().button(cmd::kMessageSend)->isButtonEnabled());
     EXPECT_EQ(main.toolBar().button(cmd::kFileOpen)->toolTip(), QStringLiteral("Open"));
     EXPECT_GT(main.toolBar().height(), 30);
-    EXPECT_FALSE(main.action(cmd::kInsertPage)->isEnabled());
+    EXPECT_TRUE(main.action(cmd::kInsertPage)->isEnabled()) << "a new message has room for a page";
     EXPECT_EQ(main.action(cmd::kFileNew)->shortcuts().value(0), QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_EQ(main.action(cmd::kEditRemove)->shortcuts().value(0), QKeySequence(QStringLiteral("Shift+Del")));
     for (unsigned unhandled : {cmd::kEditUndo, cmd::kNextPane, cmd::kPrevPane})

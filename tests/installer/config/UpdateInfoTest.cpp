@@ -64,7 +64,9 @@ TEST(UpdateInfoTest, KeepsVersionSizeAndFlags)
 
 TEST(UpdateInfoTest, PlainFileNames)
 {
-    for (const QString& name : {QStringLiteral("setup.exe"), QStringLiteral("..."), QStringLiteral("a b"), QString(255, QLatin1Char('n'))})
+    // ":setup.exe" is a plain name too: a leading colon means a Qt resource only to QDir and QFile.
+    for (const QString& name : {QStringLiteral("setup.exe"), QStringLiteral("..."), QStringLiteral("a b"), QStringLiteral(":setup.exe"),
+                                QString(255, QLatin1Char('n'))})
         EXPECT_TRUE(IsPlainFileName(name)) << qPrintable(name);
     for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("a\\b"),
                                 QStringLiteral("a\nb"), QString(256, QLatin1Char('n')), QString(128, QChar(0x00E9))})

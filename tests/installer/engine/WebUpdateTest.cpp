@@ -201,6 +201,23 @@ TEST_F(WebUpdate, DownloadWritesAPrivateFileOfTheAnnouncedSize)
         EXPECT_GT(m_progress[i].second, m_progress[i - 1].second);
 }
 
+TEST_F(WebUpdate, DownloadNamedWithALeadingColonStaysInItsFolder)
+{
+    const QString name = QStringLiteral(":setup.bin");
+    const QString strayPath = QDir::currentPath() + QLatin1Char('/') + name;
+    ASSERT_FALSE(QFileInfo::exists(strayPath));
+    m_server.setReply(QStringLiteral("/files/%3Asetup.bin"), ok(installerBytes(1000)));
+    const DownloadOutcome outcome = download(offered(name));
+    const bool stray = QFileInfo::exists(strayPath);
+    QFile::remove(strayPath);
+    ASSERT_EQ(outcome.code, kDownloadDone);
+    EXPECT_FALSE(stray) << "the download was written to the working folder";
+    const QFileInfo file(outcome.path);
+    EXPECT_EQ(file.fileName(), name);
+    EXPECT_EQ(QFileInfo(file.absolutePath()).absolutePath(), QFileInfo(m_dir.path()).absoluteFilePath())
+        << "the download is not in a folder of its own inside the target folder";
+}
+
 TEST_F(WebUpdate, DownloadRefusalsLeaveNothingBehind)
 {
     Reply noLength = ok(installerBytes(5000));

@@ -2,6 +2,7 @@
 #include "installer/config/SkinImage.h"
 #include "installer/pages/StepBar.h"
 #include "tests/installer/windows/ShippedSkin.h"
+#include "tests/support/TestPaths.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,6 +18,16 @@ protected:
         ASSERT_TRUE(m_skin.isReady());
         ASSERT_TRUE(m_skin.resources().LoadLanguage(QStringLiteral("Installer_eng-us.txt")) == ResourceResult::Ok);
     }
+    void TearDown() override { g_bLayoutRTL = false; }
+
+    QRgb fillingColour()
+    {
+        CSkinImage* filling = nullptr;
+        m_skin.resources().GetImage(744, filling);
+        return filling ? filling->GetBitmap(CSkinImage::Picture, 0).pixel(0, filling->GetHeight(CSkinImage::Picture) / 2)
+                       : QRgb(0);
+    }
+
     windowstest::ShippedSkin m_skin;
 };
 
@@ -65,11 +76,8 @@ TEST_F(StepBars, WithoutStepsNothingIsFilled)
         QPainter painter(&image);
         bar.Paint(painter, 10, 5);
     }
-    CSkinImage* filling = nullptr;
-    m_skin.resources().GetImage(744, filling);
-    ASSERT_NE(filling, nullptr);
     // No pixel of the bar row may carry the filling's colour.
-    const QRgb fill = filling->GetBitmap(CSkinImage::Picture, 0).pixel(0, filling->GetHeight(CSkinImage::Picture) / 2);
+    const QRgb fill = fillingColour();
     int filled = 0;
     for (int y = 20; y < 60; ++y)
         for (int x = 10; x < 124; ++x)
@@ -78,6 +86,41 @@ TEST_F(StepBars, WithoutStepsNothingIsFilled)
 
     CStepBar bare(nullptr);
     EXPECT_EQ(bare.GetWidth(), 0);
+}
+
+// A right-to-left bar fills from its right end, as its mirrored layout reads: against the same
+// bar with nothing filled, only the columns at the reading start change.
+TEST_F(StepBars, FillingStartsAtTheReadingEnd)
+{
+    CStepBar bar(&m_skin.resources());
+    bar.SetStepCount(5);
+    const int width = bar.GetWidth();
+    auto painted = [&] {
+        QImage image(width + 20, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        bar.Paint(painter, 10, 5);
+        return image;
+    };
+    // A column of the bar, below the step text.
+    auto column = [](const QImage& image, int x) { return image.copy(x, 22, 1, image.height() - 22); };
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        g_bLayoutRTL = rtl;
+        bar.Reset();
+        const QImage empty = painted();
+        bar.StepForward();
+        const QImage filled = painted();
+        // Just inside the filled end, and the mirror spot at the other end.
+        const int start = 10 + bar.FillingEnd() - 2;
+        const int mirror = 10 + width - bar.FillingEnd() + 1;
+        const int filledX = rtl ? mirror : start;
+        const int emptyX = rtl ? start : mirror;
+        EXPECT_NE(column(filled, filledX), column(empty, filledX)) << "the reading start is not filled";
+        EXPECT_EQ(column(filled, emptyX), column(empty, emptyX)) << "the far end is filled";
+        EXPECT_TRUE(filled.save(testsupport::outputPath(
+            QStringLiteral("installer/pages/stepbar-%1.png").arg(rtl ? QStringLiteral("rtl") : QStringLiteral("ltr")))));
+    }
 }
 
 } // namespace

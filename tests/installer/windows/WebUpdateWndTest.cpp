@@ -93,6 +93,9 @@ bool spinUntil(const std::function<bool()>& done)
     return true;
 }
 
+// The panel draws its separator line this far below its top; above it the page shows through.
+constexpr int kPanelLineOffset = 24;
+
 class WebUpdatePanel : public ::testing::Test {
 protected:
     void SetUp() override
@@ -165,6 +168,23 @@ protected:
         QCoreApplication::processEvents();
         const QImage image = m_page->GetHandle()->grab().toImage();
         EXPECT_TRUE(image.save(testsupport::outputPath(QStringLiteral("installer/windows/webupdate-%1.png").arg(name))));
+    }
+
+    // The welcome texts end above the panel: no rectangle of theirs meets it, and the panel's
+    // clear strip above its separator line holds no ink.
+    void expectTextsAbovePanel() const
+    {
+        m_page->GetHandle()->repaint();
+        const QRect texts = m_page->GetStepTextRect();
+        const QRect panelRect = panel().GetRect();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_LT(texts.bottom(), panelRect.top()) << "the step texts run under the panel";
+        const QImage image = m_page->GetHandle()->grab().toImage();
+        int ink = 0;
+        for (int y = panelRect.top(); y < panelRect.top() + kPanelLineOffset; ++y)
+            for (int x = 20; x < image.width() - 20; ++x)
+                ink += image.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+        EXPECT_EQ(ink, 0) << "text is drawn in the panel's strip above its line";
     }
 
     QStringList leftInTemp() const { return QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
@@ -266,6 +286,7 @@ TEST_F(WebUpdatePanel, DownloadShowsSizesPercentageAndTimeThenCancels)
         SendWindowMessage(wnd.GetHandle(), UM_DOWNLOAD_TIME_LEFT, 0, 0, std::make_unique<WebUpdatePayload>(post));
         EXPECT_EQ(wnd.GetTimeText(), t.text);
     }
+    expectTextsAbovePanel();
     screenshot(QStringLiteral("downloading"));
 
     bool asked = false;
@@ -359,6 +380,7 @@ TEST_F(WebUpdatePanel, MirroredForRightToLeftLanguages)
     const QImage image = m_page->GetHandle()->grab().toImage();
     const int barY = CProgressbar::kWebUpdateOrigin.y() + 4;
     EXPECT_EQ(image.pixelColor(40 + 5, barY), image.pixelColor(20, barY)) << "the bar is still on the left";
+    expectTextsAbovePanel();
     screenshot(QStringLiteral("downloading-rtl"));
     m_page.reset();
     g_bLayoutRTL = false;

@@ -46,10 +46,11 @@ public:
         ++editorRuns;
         return pageEditor ? pageEditor(page, document) : false;
     }
-    void preview(const QString& mmsPath, QSize screen) override
+    void preview(const QString& mmsPath, QSize screen, CModuleHelper& player) override
     {
         previewed = mmsPath;
         previewScreen = screen;
+        previewPlayer = &player;
     }
     std::optional<QStringList> chooseAttachments(const QStringList& names) override
     {
@@ -63,6 +64,7 @@ public:
     int editorRuns = 0;
     QString previewed;
     QSize previewScreen;
+    const CModuleHelper* previewPlayer = nullptr;
     std::vector<QStringList> offered;
     std::optional<QStringList> attachmentChoice; // nothing: everything offered
     bool deleteEnabled = false;

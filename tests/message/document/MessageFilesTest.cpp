@@ -6,6 +6,7 @@
 #include "tests/message/mms/TsharkCapture.h"
 #include "tests/message/smil/SmilTestFiles.h"
 
+#include "message/media/MediaFileHelpers.h"
 #include "message/mms/MMSHeader.h"
 
 #include <QDir>
@@ -173,6 +174,32 @@ TEST_F(MessageFilesTest, SavedMmsPassesTsharkAndOpensAgainWithEverything)
     const CElement* sound = reopened.GetBody()->GetAt(1)->GetChildAt(0);
     EXPECT_NEAR(sound->GetMediaDuration(), 1500, 50) << "the engines measure the opened media";
     EXPECT_EQ(other.hints.back(), UpdateHint::Opened);
+}
+
+TEST_F(MessageFilesTest, PicturesGiveTheThumbnailOfTheirFileWhenAsked)
+{
+    FakeWindows windows(temp());
+    CMMSController document(windows.services());
+    composeSample(document, windows);
+    const QString target = path(u"out/m.mms"_qs);
+    ASSERT_TRUE(document.OnSaveDocument(target));
+    FakeWindows other(path(u"tmp2"_qs));
+    CMMSController reopened(other.services());
+    ASSERT_TRUE(reopened.OpenMessage(target, false));
+
+    QImage expected;
+    qint64 bytes = 0;
+    QSize size;
+    ASSERT_TRUE(MakeThumbnail(path(u"tmp2/photo.JPG"_qs), expected, bytes, size));
+    for (const CMMSController* message : {&document, &reopened}) {
+        for (const int page : {0, 2}) {
+            SCOPED_TRACE(page);
+            const CElement* picture = message->GetBody()->GetAt(page)->GetChildAt(0);
+            EXPECT_EQ(picture->GetSize(), QSize(320, 240));
+            EXPECT_EQ(picture->GetMediaSize(), bytes);
+            EXPECT_EQ(picture->GetThumbnail(), expected) << "the thumbnail of the picture's file";
+        }
+    }
 }
 
 TEST_F(MessageFilesTest, SavedSmilPassesTheDtdAndKeepsItsMediaBeside)

@@ -248,5 +248,6 @@ TEST_F(MessageReplyTest, PreviewPlaysABuiltMessageAtTheScreenSize)
     EXPECT_TRUE(QFileInfo(m_editing.previewed).size() > 0);
     const CRootLayout* root = m_document->GetCurrentLayout()->GetRootLayout();
     EXPECT_EQ(m_editing.previewScreen, QSize(root->GetWidth(), root->GetHeight()));
+    EXPECT_EQ(m_editing.previewPlayer, &m_document->GetEngineClient(3)) << "not the presentation player";
     EXPECT_EQ(m_windows.waitDepth, 0);
 }

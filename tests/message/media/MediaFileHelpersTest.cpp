@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -146,23 +148,46 @@ TEST_F(MediaFileHelpersTest, CopyRules)
                                   outName));
 }
 
-TEST_F(MediaFileHelpersTest, ThumbnailKeepsAspectAndReportsSizes)
+TEST_F(MediaFileHelpersTest, ThumbnailsAndHeaderReadsAgreeOnEveryPicture)
 {
-    QImage picture(400, 200, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    ASSERT_TRUE(picture.save(path(QStringLiteral("p.png"))));
-    QImage thumbnail;
-    qint64 fileSize = 0;
-    QSize size;
-    ASSERT_TRUE(MakeThumbnail(path(QStringLiteral("p.png")), thumbnail, fileSize, size));
-    EXPECT_EQ(thumbnail.size(), QSize(100, 50));
-    EXPECT_EQ(size, QSize(400, 200));
-    EXPECT_EQ(fileSize, QFileInfo(path(QStringLiteral("p.png"))).size());
+    const auto save = [this](const QString& name, QSize size, QImageIOHandler::Transformations turn) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QImageWriter writer(path(name));
+        writer.setTransformation(turn);
+        ASSERT_TRUE(writer.write(picture)) << name.toStdString();
+    };
+    save(u"wide.png"_qs, {400, 200}, QImageIOHandler::TransformationNone);
+    save(u"small.png"_qs, {30, 20}, QImageIOHandler::TransformationNone);
+    save(u"turned.jpg"_qs, {200, 100}, QImageIOHandler::TransformationRotate90);
+    writeFile(path(u"broken.png"_qs), "not a picture");
+    const struct {
+        QString name;
+        bool loads;
+        QSize picture;
+        QSize thumbnail;
+    } cases[] = {
+        {u"wide.png"_qs, true, {400, 200}, {100, 50}},
+        {u"small.png"_qs, true, {30, 20}, {30, 20}}, // a picture that fits is not enlarged
+        {u"turned.jpg"_qs, true, {100, 200}, {50, 100}}, // shown upright
+        {u"broken.png"_qs, false, {}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QImage thumbnail;
+        qint64 fileSize = 0;
+        QSize size;
+        EXPECT_EQ(MakeThumbnail(path(c.name), thumbnail, fileSize, size), c.loads);
+        EXPECT_EQ(size, c.picture);
+        EXPECT_EQ(thumbnail.size(), c.thumbnail);
+        EXPECT_EQ(fileSize, QFileInfo(path(c.name)).size()) << "the size is read even when the picture fails";
 
-    writeFile(path(QStringLiteral("broken.png")), "not a picture");
-    fileSize = 0;
-    EXPECT_FALSE(MakeThumbnail(path(QStringLiteral("broken.png")), thumbnail, fileSize, size));
-    EXPECT_EQ(fileSize, 13) << "the size is read even when the picture fails";
+        qint64 headerFileSize = 0;
+        QSize headerSize;
+        EXPECT_EQ(ReadPictureInfo(path(c.name), headerFileSize, headerSize), c.loads);
+        EXPECT_EQ(headerSize, c.picture) << "the header tells what decoding tells";
+        EXPECT_EQ(headerFileSize, fileSize);
+    }
 }
 
 } // namespace

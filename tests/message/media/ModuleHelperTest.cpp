@@ -307,7 +307,7 @@ TEST(ModuleHelper, CreatesTheFourEnginesOfTheDocument)
     const EngineCase cases[] = {
         {"sound and video", CLSID_SoundVideoEngine, "*.3gp;"},
         {"picture", CLSID_PictureEngine, "*.jpg;"},
-        {"presentation", CLSID_PresentationPlayer, "*.mms;"},
+        {"presentation", CLSID_PresentationPlayer, "*.mms;*.smil;*.smi;"},
         {"midi", CLSID_MidiEngine, "*.mid;"},
     };
     for (const EngineCase& c : cases) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/engines/ConverterEngine.h"
 #include "platform/engines/EngineFactory.h"
+#include "tests/platform/engines/ConversionFixture.h"
 #include "tests/platform/engines/MediaFixtures.h"
 
 #include <QDir>
@@ -13,12 +14,13 @@
 
 #include <array>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
 using namespace engines;
 namespace fx = mediafixtures;
+using fx::audioParams;
+using fx::videoParams;
 
 namespace {
 
@@ -85,40 +87,6 @@ private:
     std::thread::id m_thread;
     std::vector<std::uint32_t> m_progress;
 };
-
-ConversionRequest request(std::uint32_t width, std::uint32_t height, std::uint32_t limit)
-{
-    ConversionRequest r;
-    r.audioEncoderName = QStringLiteral("Kavex AMR-NB Audio Encoder");
-    r.videoEncoderName = QStringLiteral("Kavex H.263 Encoder");
-    r.width = width;
-    r.height = height;
-    r.sizeLimit = limit;
-    return r;
-}
-
-// The parameter blocks as callers lay them out.
-std::array<std::uint8_t, kVideoParamsSize> videoParams()
-{
-    std::array<std::uint8_t, kVideoParamsSize> block{};
-    block[0] = 15;
-    const double rate = 10.0;
-    std::memcpy(&block[1], &rate, sizeof rate);
-    const std::uint32_t bitRate = 57344;
-    const std::uint32_t thirty = 30;
-    std::memcpy(&block[9], &bitRate, 4);
-    std::memcpy(&block[13], &thirty, 4);
-    block[18] = 10;
-    return block;
-}
-
-std::array<std::uint8_t, kAudioParamsSize> audioParams()
-{
-    std::array<std::uint8_t, kAudioParamsSize> block{};
-    block[0] = 7;
-    block[8] = 4;
-    return block;
-}
 
 double frameRate(const QJsonObject& stream)
 {
@@ -194,7 +162,7 @@ TEST_F(ConverterEngineTest, VideoBecomes3gpWithH263AndAmr)
     for (const SizeCase size : {SizeCase{176, 144}, SizeCase{128, 96}}) {
         SCOPED_TRACE(size.width);
         std::uint32_t code = 0xFF;
-        ASSERT_EQ(startConversion(s_clip, request(size.width, size.height, 0), 12, &code), S_OK);
+        ASSERT_EQ(startConversion(s_clip, fx::conversionRequest(size.width, size.height, 0), 12, &code), S_OK);
         EXPECT_EQ(code, 0u);
         ASSERT_TRUE(m_log.waitForCompletion());
         m_engine->Close();
@@ -235,7 +203,7 @@ TEST_F(ConverterEngineTest, VideoBecomes3gpWithH263AndAmr)
 TEST_F(ConverterEngineTest, SoundBecomesAmr)
 {
     std::uint32_t code = 0xFF;
-    ASSERT_EQ(startConversion(s_tone, request(0, 0, 0), 13, &code), S_OK);
+    ASSERT_EQ(startConversion(s_tone, fx::conversionRequest(0, 0, 0), 13, &code), S_OK);
     ASSERT_TRUE(m_log.waitForCompletion());
     ASSERT_EQ(m_log.result(), 0u);
     const QJsonObject judge = fx::probe(base() + QStringLiteral(".amr"));
@@ -267,7 +235,7 @@ TEST_F(ConverterEngineTest, OutputIsCutToTheByteLimit)
         SCOPED_TRACE(c.limit);
         m_log.reset();
         std::uint32_t code = 0xFF;
-        ASSERT_EQ(startConversion(c.input, request(c.width, c.width ? 144 : 0, c.limit), c.target, &code), S_OK);
+        ASSERT_EQ(startConversion(c.input, fx::conversionRequest(c.width, c.width ? 144 : 0, c.limit), c.target, &code), S_OK);
         ASSERT_TRUE(m_log.waitForCompletion());
         ASSERT_EQ(m_log.result(), 0u);
         const QString output = base() + QLatin1String(c.extension);
@@ -284,7 +252,7 @@ TEST_F(ConverterEngineTest, OutputIsCutToTheByteLimit)
 TEST_F(ConverterEngineTest, LimitTooSmallFailsAndLeavesNoFile)
 {
     std::uint32_t code = 0xFF;
-    ASSERT_EQ(startConversion(s_clip, request(176, 144, 100), 12, &code), S_OK);
+    ASSERT_EQ(startConversion(s_clip, fx::conversionRequest(176, 144, 100), 12, &code), S_OK);
     ASSERT_TRUE(m_log.waitForCompletion());
     EXPECT_EQ(m_log.result(), static_cast<std::uint32_t>(kConversionLimitTooSmall));
     EXPECT_TRUE(outputFolder().isEmpty());
@@ -304,7 +272,7 @@ TEST_F(ConverterEngineTest, CancelStopsPromptlyAndLeavesNoFile)
         },
         3, 5000);
     std::uint32_t code = 0xFF;
-    ASSERT_EQ(startConversion(s_long, request(176, 144, 0), 12, &code), S_OK);
+    ASSERT_EQ(startConversion(s_long, fx::conversionRequest(176, 144, 0), 12, &code), S_OK);
     ASSERT_TRUE(m_log.waitForCompletion());
     ASSERT_FALSE(m_log.progress().empty());
     EXPECT_LT(m_log.progress().back(), m_log.total()) << "the conversion ran to its end";
@@ -322,13 +290,13 @@ TEST_F(ConverterEngineTest, BadRequestsFailWithACodeThatIsNotSuccess)
     EXPECT_EQ(format, static_cast<std::int32_t>(EngineFormatCode::Mp4));
     std::uint32_t code = 0;
     // H.263 takes only its standard picture sizes.
-    EXPECT_TRUE(failed(m_engine->RequestConversion(request(160, 120, 0), nullptr, 0, nullptr, 0, code)));
+    EXPECT_TRUE(failed(m_engine->RequestConversion(fx::conversionRequest(160, 120, 0), nullptr, 0, nullptr, 0, code)));
     EXPECT_EQ(code, static_cast<std::uint32_t>(kConversionBadRequest));
     code = 0;
     EXPECT_TRUE(failed(m_engine->Start(base(), 12, code))) << "started without a request";
     EXPECT_NE(code, 0u);
     EXPECT_NE(code, 10u);
-    ASSERT_EQ(m_engine->RequestConversion(request(176, 144, 0), nullptr, 0, nullptr, 0, code), S_OK);
+    ASSERT_EQ(m_engine->RequestConversion(fx::conversionRequest(176, 144, 0), nullptr, 0, nullptr, 0, code), S_OK);
     code = 0;
     EXPECT_TRUE(failed(m_engine->Start(base(), 5, code))) << "started to a format it does not write";
     EXPECT_NE(code, 0u);

@@ -2,6 +2,7 @@
 #include "platform/engines/EngineFactory.h"
 #include "platform/engines/MediaEngine.h"
 #include "tests/platform/engines/MediaFixtures.h"
+#include "tests/platform/engines/NotificationRecorder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,30 +17,12 @@
 
 using namespace engines;
 namespace fx = mediafixtures;
+using enginetest::NotificationRecorder;
 
 namespace {
 
 // Generous: GStreamer starts slowly on a loaded machine and under AddressSanitizer.
 constexpr int kWaitMs = 20000;
-
-// Stands in for the owner window: records the notifications posted to it.
-class NotificationRecorder : public QObject {
-public:
-    std::vector<int> messages;
-    std::vector<std::uintptr_t> positions;
-
-    bool event(QEvent* e) override
-    {
-        if (auto* n = dynamic_cast<EngineNotification*>(e)) {
-            messages.push_back(n->message());
-            if (n->message() == UM_PLAYER_POSITION)
-                positions.push_back(n->wParam());
-            return true;
-        }
-        return QObject::event(e);
-    }
-    bool has(int message) const { return std::find(messages.begin(), messages.end(), message) != messages.end(); }
-};
 
 bool waitFor(const std::function<bool()>& done)
 {
