@@ -14,6 +14,7 @@
 #include "platform/suite/SearchEngineControl.h"
 #include "tests/composer/views/MainFrameFixture.h"
 #include "tests/composer/views/StripTestHost.h"
+#include "tests/message/mms/SampleMessage.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -90,6 +92,42 @@ protected:
         frame()->OnCommand(cmd::kFileOpen);
         settle();
     }
+    // Starts the composer with every dialog confirmed as a user would, also those that open
+    // with exec() of their own (the options sheet before a picture's first conversion).
+    void startConfirmingDialogs()
+    {
+        modal = [this](QDialog& dialog) {
+            dialogs << dialog.windowTitle();
+            return int(QDialog::Accepted);
+        };
+        QObject::connect(&okButton, &QTimer::timeout, [this] {
+            if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialogs << shown->windowTitle();
+                shown->accept();
+            }
+        });
+        okButton.start(20);
+        start();
+        activate();
+    }
+    // Offscreen nobody hands the activation back after a dialog closed.
+    void activate()
+    {
+        frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+        settle();
+    }
+    // The picture and the text dropped on a new message's storyboard: one page.
+    void composeOnePage()
+    {
+        dropFile(storyboard(), picture(QStringLiteral("red.jpg")));
+        ASSERT_EQ(document().GetPageCount(), 1) << boxes.join(u'\n').toStdString() << dialogs.join(u',').toStdString();
+        dropText(*pageStrips().front(), QStringLiteral("Hello there"));
+        activate();
+    }
+    QStringList dialogs;
+    QTimer okButton;
+
     void addPage()
     {
         auto* tile = storyboard().findChild<CAddPageWnd*>();
@@ -106,45 +144,20 @@ protected:
     }
 };
 
-TEST_F(EndToEndTest, ComposeSaveReopen)
+TEST_F(EndToEndTest, ComposedMessageSurvivesSaveAsMmsAndOpen)
 {
-    QStringList dialogs;
-    modal = [&](QDialog& dialog) {
-        dialogs << dialog.windowTitle();
-        return int(QDialog::Accepted);
-    };
-    // Dialogs that open with exec() of their own (the options sheet before a picture's first
-    // conversion) are confirmed as a user would.
-    QTimer okButton;
-    QObject::connect(&okButton, &QTimer::timeout, [&] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            dialogs << modal->windowTitle();
-            modal->accept();
-        }
-    });
-    okButton.start(20);
-    start();
-    frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
-    settle();
+    startConfirmingDialogs();
     screenshot(QStringLiteral("e2e-01-new.png"));
     QTest::keyClicks(view().recipientControl()->editBox(0), QStringLiteral("+4930123456"));
     QTest::keyClicks(view().subjectField(), QStringLiteral("Trip"));
 
-    const QString jpeg = picture(QStringLiteral("red.jpg"));
     ASSERT_EQ(document().GetPageCount(), 0) << "a new message starts without pages";
-    dropFile(storyboard(), jpeg);
-    ASSERT_EQ(document().GetPageCount(), 1) << boxes.join(u'\n').toStdString() << dialogs.join(u',').toStdString();
-    ASSERT_FALSE(pageStrips().isEmpty());
-    dropText(*pageStrips().front(), QStringLiteral("Hello there"));
+    composeOnePage();
     const QStringList pageKinds{QStringLiteral("8"), QStringLiteral("5")}; // text dropped before the picture
     EXPECT_EQ(kindsOf(page(0)), pageKinds);
     screenshot(QStringLiteral("e2e-02-dropped.png"));
 
     // A click on the page's head selects it; Copy and Paste put a copy behind it.
-    // The options sheet took the activation away; offscreen nobody hands it back.
-    frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
     CPageWnd* first = pageStrips().front();
     QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() / 2, 8));
     settle();
@@ -195,6 +208,100 @@ TEST_F(EndToEndTest, ComposeSaveReopen)
     EXPECT_EQ(view().subjectField()->text(), QStringLiteral("Trip"));
     EXPECT_TRUE(view().GetMessageFields().to.join(u';').startsWith(QStringLiteral("+4930123456")));
     screenshot(QStringLiteral("e2e-04-reopened.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The parts of an .mms file, by content location, and its header.
+struct ReadMessage {
+    CMMSHeader header;
+    QMap<QString, QByteArray> parts;
+};
+
+std::optional<ReadMessage> readMessage(const QString& path)
+{
+    QFile file(path);
+    CMMSCodec2 codec;
+    if (!file.open(QIODevice::ReadOnly) || codec.ReadData(file.readAll()) != CodecResult::Success)
+        return std::nullopt;
+    ReadMessage read{codec.GetHeader(), {}};
+    int index = 0;
+    while (const CMultipartFile* part = codec.GetContainer().GetNext(index))
+        read.parts.insert(QString::fromLatin1(part->GetContentTypeHeader()), part->GetData());
+    return read;
+}
+
+TEST_F(EndToEndTest, SmilBesideOtherFilesThenSentToAPhoneAndAnswered)
+{
+    ASSERT_TRUE(phones.addPhone(QStringLiteral("phone-1"), "KX210"));
+    startConfirmingDialogs();
+    composeOnePage();
+    QTest::keyClicks(view().recipientControl()->editBox(0), QStringLiteral("anna@example.org"));
+    QTest::keyClicks(view().subjectField(), QStringLiteral("Smil trip"));
+
+    const QString notes = writeFile(QStringLiteral("notes.txt"), "keep me");
+    const QString smil = QDir(files.path()).filePath(QStringLiteral("trip.smil"));
+    saveAs(smil);
+    ASSERT_EQ(document().GetPathName(), smil) << boxes.join(u'\n').toStdString();
+    QFile kept(notes);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me")) << "a file beside the presentation was changed";
+    QFile presentation(smil);
+    ASSERT_TRUE(presentation.open(QIODevice::ReadOnly));
+    const QByteArray smilText = presentation.readAll();
+    EXPECT_TRUE(smilText.contains("red")) << smilText.constData();
+
+    frame()->OnCommand(cmd::kFileNew);
+    settle();
+    open(smil);
+    activate();
+    ASSERT_EQ(document().GetPageCount(), 1) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(kindsOf(page(0)), (QStringList{QStringLiteral("8"), QStringLiteral("5")}));
+    screenshot(QStringLiteral("e2e-05-smil-reopened.png"));
+
+    // Send: recipients and subject typed again into the reopened presentation, which keeps none.
+    EXPECT_TRUE(view().GetMessageFields().to.isEmpty()) << "the recipients of the message before stayed";
+    QTest::keyClicks(view().recipientControl()->editBox(0), QStringLiteral("anna@example.org"));
+    QTest::keyClicks(view().subjectField(), QStringLiteral("Smil trip"));
+    frame()->UpdateCommands();
+    ASSERT_TRUE(frame()->action(cmd::kMessageSend)->isEnabled());
+    frame()->OnCommand(cmd::kMessageSend);
+    settle();
+    const QDir outbox(phones.phones() + QStringLiteral("/phone-1/2-0"));
+    const QStringList sent = outbox.entryList(QDir::Files);
+    ASSERT_EQ(sent.size(), 1) << "nothing reached the phone: " << boxes.join(u'\n').toStdString();
+    const auto item = readMessage(outbox.filePath(sent.front()));
+    ASSERT_TRUE(item);
+    int index = 0;
+    EXPECT_EQ(item->header.GetNextTo(index).value_or(QString()), QStringLiteral("anna@example.org"));
+    QByteArray picturePart;
+    for (auto part = item->parts.cbegin(); part != item->parts.cend(); ++part)
+        if (part.key().contains(QStringLiteral("red")))
+            picturePart = part.value();
+    EXPECT_EQ(QImage::fromData(picturePart).size(), QSize(64, 48)) << "the sent picture is not the picture";
+    EXPECT_EQ(item->header.GetSubject(), QStringLiteral("Smil trip"));
+    EXPECT_EQ(item->parts.size(), 3) << QStringList(item->parts.keys()).join(u',').toStdString();
+
+    // The sent item comes back as a received one, with a sender, and is answered.
+    CMMSHeader received = item->header;
+    received.SetFrom(QStringLiteral("+4930555/TYPE=PLMN"));
+    CMultipartContainer parts;
+    mmstest::addSampleParts(parts);
+    const QString in = QDir(files.path()).filePath(QStringLiteral("in.mms"));
+    ASSERT_EQ(CMMSCodec2().WriteFile(in, received, parts), CodecResult::Success);
+    frame()->OpenDroppedFile(in);
+    settle();
+    ASSERT_EQ(document().GetPathName(), in) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(view().isHeaderMode());
+    screenshot(QStringLiteral("e2e-06-received.png"));
+    frame()->OnCommand(cmd::kMessageReply);
+    settle();
+    EXPECT_FALSE(view().isHeaderMode()) << "a reply is composed";
+    EXPECT_EQ(view().GetMessageFields().to.join(u';'), QStringLiteral("+4930555")) << "the reply goes to the sender";
+    EXPECT_TRUE(view().GetSubject().contains(QStringLiteral("Smil trip"))) << view().GetSubject().toStdString();
+    screenshot(QStringLiteral("e2e-07-reply.png"));
 }
 
 } // namespace
