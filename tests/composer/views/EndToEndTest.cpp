@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMap>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -302,6 +303,85 @@ TEST_F(EndToEndTest, SmilBesideOtherFilesThenSentToAPhoneAndAnswered)
     EXPECT_EQ(view().GetMessageFields().to.join(u';'), QStringLiteral("+4930555")) << "the reply goes to the sender";
     EXPECT_TRUE(view().GetSubject().contains(QStringLiteral("Smil trip"))) << view().GetSubject().toStdString();
     screenshot(QStringLiteral("e2e-07-reply.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The presentation part of an .mms file.
+QByteArray presentationOf(const QString& path)
+{
+    const auto read = readMessage(path);
+    if (!read)
+        return {};
+    for (auto part = read->parts.cbegin(); part != read->parts.cend(); ++part)
+        if (part.key().contains(QStringLiteral("smil")))
+            return part.value();
+    return {};
+}
+
+TEST_F(EndToEndTest, ResizedBarTheEditorsPageRecentFileAndDrop)
+{
+    startConfirmingDialogs();
+    composeOnePage();
+    const QString mms = QDir(files.path()).filePath(QStringLiteral("bars.mms"));
+    saveAs(mms);
+    ASSERT_EQ(document().GetPathName(), mms) << boxes.join(u'\n').toStdString();
+    const QByteArray before = presentationOf(mms);
+    ASSERT_FALSE(before.isEmpty());
+
+    // The text's bar made shorter by its right edge.
+    CPageWnd* strip = pageStrips().front();
+    const QRect bar = strip->barRect(0);
+    ASSERT_TRUE(bar.isValid());
+    const QPoint edge(bar.right(), bar.center().y());
+    QTest::mousePress(strip, Qt::LeftButton, {}, edge);
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + QPoint(-40, 0)), strip->mapToGlobal(QPointF(edge + QPoint(-40, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, edge + QPoint(-40, 0));
+    settle();
+    EXPECT_TRUE(document().IsModified()) << "the resize left the message unchanged";
+    screenshot(QStringLiteral("e2e-08-resized.png"));
+    frame()->OnCommand(cmd::kFileSave);
+    settle();
+    const QByteArray after = presentationOf(mms);
+    EXPECT_NE(after, before) << "the shorter bar did not reach the file: " << after.constData();
+
+    // A page from the page editor, confirmed as it opens.
+    auto* tile = storyboard().findChild<CAddPageWnd*>();
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    settle();
+    activate();
+    EXPECT_EQ(document().GetPageCount(), 2) << "the add-page tile added no page: " << dialogs.join(u',').toStdString();
+    screenshot(QStringLiteral("e2e-09-editor-page.png"));
+    answer = mb::No; // a question about the unsaved page is answered No: nothing is saved
+    frame()->OnCommand(cmd::kFileNew);
+    settle();
+    EXPECT_EQ(presentationOf(mms), after) << "File New saved what was refused";
+
+    frame()->OnCommand(cmd::kRecentFile1);
+    settle();
+    ASSERT_EQ(document().GetPathName(), mms) << "the recent file did not open";
+    EXPECT_EQ(document().GetPageCount(), 1);
+
+    frame()->OnCommand(cmd::kFileNew);
+    settle();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(mms)});
+    const QPoint centre(frame()->width() / 2, frame()->height() / 3);
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &enter);
+    QDragMoveEvent over(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &over);
+    ASSERT_TRUE(over.isAccepted()) << "the window refused a message file";
+    QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &dropped);
+    settle();
+    EXPECT_EQ(document().GetPathName(), mms) << "the dropped file did not open";
+    EXPECT_EQ(document().GetPageCount(), 1);
 }
 
 } // namespace
