@@ -84,14 +84,28 @@ int CElement::CopyAttribute(ElementAttribute index, QString& target) const
 QString CElement::GetTestAttribute(TestAttribute index) const
 {
     const int slot = TestAttributeSlot(index);
-    return slot < 0 ? QString() : m_testAttributes[slot];
+    return slot < 0 ? QString() : TestAttributeAt(slot);
+}
+
+const QString& CElement::TestAttributeAt(int slot) const
+{
+    static const QString kNotSet;
+    return m_testAttributes ? (*m_testAttributes)[static_cast<std::size_t>(slot)] : kNotSet;
+}
+
+QString& CElement::TestAttributeSlotFor(int slot)
+{
+    if (!m_testAttributes)
+        m_testAttributes = std::make_unique<std::array<QString, kTestAttributeCount>>();
+    return (*m_testAttributes)[static_cast<std::size_t>(slot)];
 }
 
 void CElement::SetTestAttribute(TestAttribute index, const QString& text)
 {
     const int slot = TestAttributeSlot(index);
-    if (slot >= 0)
-        m_testAttributes[slot] = text;
+    // A null text on an element without test attributes changes nothing.
+    if (slot >= 0 && (m_testAttributes || !text.isNull()))
+        TestAttributeSlotFor(slot) = text;
 }
 
 int CElement::TimeSlot(TimeAttribute id)

@@ -136,6 +136,10 @@ private:
     // out of the set it was in; null when it leaves the body.
     void JoinIdSet(ElementIdSet* ids);
 
+    // The test attribute in `slot` (0 to kTestAttributeCount - 1), null when not set.
+    const QString& TestAttributeAt(int slot) const;
+    QString& TestAttributeSlotFor(int slot);
+
     static int TimeSlot(TimeAttribute id);
     std::uint32_t OwnEnd() const;
 
@@ -147,7 +151,9 @@ private:
     CRegion* m_region = nullptr;
     FillMode m_fill = FillMode::NotSet;
     std::array<QString, kElementAttributeCount> m_attributes;
-    std::array<QString, kTestAttributeCount> m_testAttributes;
+    // Made by the first test attribute set: most elements have none, and a long presentation
+    // holds hundreds of thousands of elements.
+    std::unique_ptr<std::array<QString, kTestAttributeCount>> m_testAttributes;
     // begin, end, dur, clip-begin, clip-end
     std::array<TimeValue, 5> m_times;
     std::uint32_t m_repeat = 1;

@@ -151,7 +151,7 @@ private:
         for (const QString& s : element.m_attributes)
             visit(s);
         for (int i = 0; i < kRecordTestAttributeCount; ++i)
-            visit(element.m_testAttributes[i]);
+            visit(element.TestAttributeAt(i));
     }
 };
 
@@ -228,7 +228,7 @@ private:
     static bool StoreString(CElement& element, int index, const QString& text)
     {
         if (index >= kElementAttributeCount) {
-            element.m_testAttributes[index - kElementAttributeCount] = text;
+            element.TestAttributeSlotFor(index - kElementAttributeCount) = text;
             return true;
         }
         if (index == static_cast<int>(ElementAttribute::Src) && !IsPlainFileName(text))

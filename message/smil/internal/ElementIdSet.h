@@ -22,6 +22,9 @@ public:
             m_uses.erase(found);
     }
 
+    // Room for `more` ids beyond those kept, so that adding a whole file does not rehash often.
+    void Reserve(qsizetype more) { m_uses.reserve(m_uses.size() + more); }
+
     bool Contains(const QString& id) const { return !id.isNull() && m_uses.contains(id); }
 
 private:

@@ -133,6 +133,7 @@ SmilFileResult SmilReader::Read(const xmlNode* documentElement)
     CSmilBody* body = m_owner.GetBody();
     if (m_elementCount == 0 || !body)
         return SmilFileResult::NoContent;
+    body->ReserveIds(m_elementCount);
     for (auto& page : pages)
         body->InsertAfter(std::move(page), body->GetAt(body->GetCount() - 1));
     // Only now does the body know all ids of the file, so that a new id cannot repeat one of them.
