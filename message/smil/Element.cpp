@@ -24,6 +24,8 @@ int TestAttributeSlot(TestAttribute index)
 // Content ids name a body part of an .mms message; the model keeps only the part's name.
 const QString kContentIdPrefix = QStringLiteral("cid:");
 
+constexpr std::size_t kFirstChildCapacity = 4;
+
 } // namespace
 
 CElement::~CElement()
@@ -32,32 +34,88 @@ CElement::~CElement()
         m_children.pop_back();
 }
 
+CElement::MediaDetails& CElement::Details()
+{
+    if (!m_media)
+        m_media = std::make_unique<MediaDetails>();
+    return *m_media;
+}
+
+QString CElement::GetText() const
+{
+    return m_media ? m_media->text : QString();
+}
+
+void CElement::SetText(const QString& text)
+{
+    if (m_media || !text.isNull())
+        Details().text = text;
+}
+
 const QImage& CElement::GetThumbnail() const
 {
-    if (m_makeThumbnail) {
+    static const QImage kNone;
+    if (!m_media)
+        return kNone;
+    if (m_media->makeThumbnail) {
         // Taken out first, so that it runs once and what it holds goes with it.
-        const std::function<QImage()> make = std::exchange(m_makeThumbnail, nullptr);
-        m_thumbnail = make();
+        const std::function<QImage()> make = std::exchange(m_media->makeThumbnail, nullptr);
+        m_media->thumbnail = make();
     }
-    return m_thumbnail;
+    return m_media->thumbnail;
 }
 
 void CElement::SetThumbnail(QImage thumbnail)
 {
-    m_makeThumbnail = nullptr;
-    m_thumbnail = std::move(thumbnail);
+    MediaDetails& details = Details();
+    details.makeThumbnail = nullptr;
+    details.thumbnail = std::move(thumbnail);
 }
 
 void CElement::SetThumbnailMaker(std::function<QImage()> make)
 {
-    m_thumbnail = QImage();
-    m_makeThumbnail = std::move(make);
+    MediaDetails& details = Details();
+    details.thumbnail = QImage();
+    details.makeThumbnail = std::move(make);
+}
+
+QSize CElement::GetSize() const
+{
+    return m_media ? m_media->size : QSize(0, 0);
+}
+
+void CElement::SetSize(QSize size)
+{
+    if (m_media || size != QSize(0, 0))
+        Details().size = size;
+}
+
+std::uint32_t CElement::GetMediaDuration() const
+{
+    return m_media ? m_media->duration : 0;
+}
+
+void CElement::SetMediaDuration(std::uint32_t ms)
+{
+    if (m_media || ms != 0)
+        Details().duration = ms;
+}
+
+std::uint32_t CElement::GetMediaSize() const
+{
+    return m_media ? m_media->bytes : 0;
+}
+
+void CElement::SetMediaSize(std::uint32_t bytes)
+{
+    if (m_media || bytes != 0)
+        Details().bytes = bytes;
 }
 
 QString CElement::GetAttribute(ElementAttribute index) const
 {
     const int slot = AttributeSlot(index);
-    return slot < 0 ? QString() : m_attributes[slot];
+    return slot < 0 ? QString() : m_attributes.Get(slot);
 }
 
 void CElement::SetAttribute(ElementAttribute index, const QString& text)
@@ -66,13 +124,13 @@ void CElement::SetAttribute(ElementAttribute index, const QString& text)
     if (slot < 0)
         return;
     if (index == ElementAttribute::Id && m_idSet) {
-        m_idSet->Remove(m_attributes[slot]);
+        m_idSet->Remove(m_attributes.Get(slot));
         m_idSet->Add(text);
     }
     if (index == ElementAttribute::Src && text.startsWith(kContentIdPrefix, Qt::CaseSensitive))
-        m_attributes[slot] = text.mid(kContentIdPrefix.size());
+        m_attributes.Set(slot, text.mid(kContentIdPrefix.size()));
     else
-        m_attributes[slot] = text;
+        m_attributes.Set(slot, text);
 }
 
 int CElement::CopyAttribute(ElementAttribute index, QString& target) const
@@ -140,6 +198,9 @@ int CElement::InsertChild(std::unique_ptr<CElement>&& child, const CElement* aft
 {
     if (!child)
         return 0;
+    // A page holds a few media: one allocation for them rather than one per growth step.
+    if (m_children.capacity() == 0)
+        m_children.reserve(kFirstChildCapacity);
     auto position = m_children.begin();
     if (after) {
         // From the back: appending behind the last child is the common case (readers, editors).
@@ -170,7 +231,7 @@ void CElement::JoinIdSet(ElementIdSet* ids)
 {
     if (m_idSet == ids)
         return;
-    const QString& id = m_attributes[static_cast<int>(ElementAttribute::Id)];
+    const QString& id = m_attributes.Get(static_cast<int>(ElementAttribute::Id));
     if (m_idSet)
         m_idSet->Remove(id);
     m_idSet = ids;
@@ -214,7 +275,7 @@ const CElement* CElement::FindElementByID(const QString& id) const
 {
     if (id.isNull())
         return nullptr;
-    const QString& own = m_attributes[static_cast<int>(ElementAttribute::Id)];
+    const QString& own = m_attributes.Get(static_cast<int>(ElementAttribute::Id));
     if (!own.isNull() && own == id)
         return this;
     for (const auto& child : m_children) {

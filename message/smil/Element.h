@@ -2,6 +2,7 @@
 #pragma once
 
 #include "message/smil/SmilTypes.h"
+#include "message/smil/internal/ElementAttributes.h"
 
 #include <QImage>
 #include <QSize>
@@ -58,8 +59,8 @@ public:
     void SetTime(TimeAttribute id, TimeValue value);
 
     // The content of a text element.
-    QString GetText() const { return m_text; }
-    void SetText(const QString& text) { m_text = text; }
+    QString GetText() const;
+    void SetText(const QString& text);
 
     // A small picture of the media for the views. One given as a maker is made by the first call
     // and kept, so that opening a message need not decode every picture the views never show.
@@ -68,15 +69,15 @@ public:
     void SetThumbnailMaker(std::function<QImage()> make);
 
     // The media's natural size in pixels.
-    QSize GetSize() const { return m_size; }
-    void SetSize(QSize size) { m_size = size; }
+    QSize GetSize() const;
+    void SetSize(QSize size);
 
     // Milliseconds, 0 = unknown.
-    std::uint32_t GetMediaDuration() const { return m_mediaDuration; }
-    void SetMediaDuration(std::uint32_t ms) { m_mediaDuration = ms; }
+    std::uint32_t GetMediaDuration() const;
+    void SetMediaDuration(std::uint32_t ms);
     // Bytes of the media file, 0 = unknown.
-    std::uint32_t GetMediaSize() const { return m_mediaSize; }
-    void SetMediaSize(std::uint32_t bytes) { m_mediaSize = bytes; }
+    std::uint32_t GetMediaSize() const;
+    void SetMediaSize(std::uint32_t bytes);
 
     // Links `child` behind `after`: first when `after` is null, last when `after` is not a child.
     // Takes ownership and answers 1; a null child answers 0.
@@ -143,25 +144,32 @@ private:
     static int TimeSlot(TimeAttribute id);
     std::uint32_t OwnEnd() const;
 
+    // What the views learn about the media, which an element read from a file has not yet.
+    struct MediaDetails {
+        QString text;
+        mutable QImage thumbnail;
+        // Set until the thumbnail is made.
+        mutable std::function<QImage()> makeThumbnail;
+        QSize size{0, 0};
+        std::uint32_t duration = 0;
+        std::uint32_t bytes = 0;
+    };
+    MediaDetails& Details();
+
     std::vector<std::unique_ptr<CElement>> m_children;
     CElement* m_parent = nullptr;
     // The id set of the body whose tree holds this element; null outside a body.
     ElementIdSet* m_idSet = nullptr;
-    ElementKind m_kind = ElementKind::Par;
     CRegion* m_region = nullptr;
-    FillMode m_fill = FillMode::NotSet;
-    std::array<QString, kElementAttributeCount> m_attributes;
+    ElementAttributes m_attributes;
     // Made by the first test attribute set: most elements have none, and a long presentation
     // holds hundreds of thousands of elements.
     std::unique_ptr<std::array<QString, kTestAttributeCount>> m_testAttributes;
     // begin, end, dur, clip-begin, clip-end
     std::array<TimeValue, 5> m_times;
     std::uint32_t m_repeat = 1;
-    QString m_text;
-    std::uint32_t m_mediaDuration = 0;
-    std::uint32_t m_mediaSize = 0;
-    mutable QImage m_thumbnail;
-    // Set until the thumbnail is made.
-    mutable std::function<QImage()> m_makeThumbnail;
-    QSize m_size{0, 0};
+    ElementKind m_kind = ElementKind::Par;
+    FillMode m_fill = FillMode::NotSet;
+    // Made when first set, for the same reason.
+    std::unique_ptr<MediaDetails> m_media;
 };

@@ -148,8 +148,8 @@ private:
     template <typename Visit>
     static void ForEachString(const CElement& element, Visit visit)
     {
-        for (const QString& s : element.m_attributes)
-            visit(s);
+        for (int i = 0; i < kElementAttributeCount; ++i)
+            visit(element.m_attributes.Get(i));
         for (int i = 0; i < kRecordTestAttributeCount; ++i)
             visit(element.TestAttributeAt(i));
     }
@@ -233,7 +233,7 @@ private:
         }
         if (index == static_cast<int>(ElementAttribute::Src) && !IsPlainFileName(text))
             return false;
-        element.m_attributes[index] = text;
+        element.m_attributes.Set(index, text);
         return true;
     }
 };

@@ -16,24 +16,6 @@ namespace {
 // file yet keeps a hostile one from filling memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
-// No network, no external DTD, no entity substitution, no DTD default attributes; libxml2's
-// nesting and size limits stay on (no XML_PARSE_HUGE).
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
-struct ReadContext {
-    QFile* file;
-    bool failed = false;
-};
-
-int ReadChunk(void* opaque, char* buffer, int length)
-{
-    auto* context = static_cast<ReadContext*>(opaque);
-    const qint64 read = context->file->read(buffer, length);
-    if (read < 0)
-        context->failed = true;
-    return static_cast<int>(read);
-}
-
 } // namespace
 
 CSmilXmlFile::CSmilXmlFile(CSmilDocument& owner)
@@ -53,21 +35,7 @@ SmilFileResult CSmilXmlFile::Load(CSmilLayout* layout, const QString& path)
     if (file.size() > kMaxFileSize)
         return SmilFileResult::NotParsed;
 
-    smil::internal::XmlParserPtr parser(xmlNewParserCtxt());
-    if (!parser)
-        return SmilFileResult::DocumentNotCreated;
-    // Read through callbacks: libxml2 keeps only a window of the file in memory, not a copy.
-    ReadContext context{&file};
-    smil::internal::XmlDocPtr doc(
-        xmlCtxtReadIO(parser.get(), &ReadChunk, nullptr, &context, nullptr, nullptr, kParseOptions));
-    if (context.failed)
-        return SmilFileResult::FileError;
-    if (!doc)
-        return SmilFileResult::NotParsed;
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!root)
-        return SmilFileResult::NoDocumentElement;
-    return smil::internal::SmilReader(m_owner, *layout).Read(root);
+    return smil::internal::SmilReader(m_owner, *layout).Read(file);
 }
 
 SmilFileResult CSmilXmlFile::Save(const CSmilLayout* layout, const QString& path)

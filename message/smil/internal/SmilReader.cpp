@@ -6,48 +6,16 @@
 #include "message/smil/internal/SmilValues.h"
 
 #include <QByteArray>
+#include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
 namespace smil::internal {
 
 namespace {
-
-// Values were read into fixed buffers of this many characters by earlier versions; longer
-// values are cut to the same length so that files behave alike.
-constexpr qsizetype kMaxValueLength = 255;
-
-std::string_view Name(const xmlChar* name)
-{
-    return name ? std::string_view(reinterpret_cast<const char*>(name)) : std::string_view();
-}
-
-// Only the text of the value: the parser has already replaced character references and the
-// predefined entities; references to entities that a file declares itself are left out, never
-// expanded.
-QString AttributeValue(const xmlAttr* attribute)
-{
-    const xmlNode* first = attribute->children;
-    QString value;
-    if (first && !first->next && first->type == XML_TEXT_NODE) { // the usual case: one text
-        value = QString::fromUtf8(reinterpret_cast<const char*>(first->content));
-    } else {
-        QByteArray utf8;
-        for (const xmlNode* part = first; part; part = part->next) {
-            if (part->type == XML_TEXT_NODE && part->content)
-                utf8 += reinterpret_cast<const char*>(part->content);
-        }
-        value = QString::fromUtf8(utf8);
-    }
-    if (value.size() > kMaxValueLength) {
-        value.truncate(kMaxValueLength);
-        if (value.back().isHighSurrogate())
-            value.chop(1);
-    }
-    return value;
-}
 
 template <std::size_t N>
 int IndexOf(const std::array<std::string_view, N>& names, std::string_view name)
@@ -75,7 +43,7 @@ bool IsMedia(ElementKind kind)
     }
 }
 
-std::uint32_t ParseRepeat(const QString& value)
+std::uint32_t ParseRepeat(QStringView value)
 {
     if (value.trimmed() == u"indefinite")
         return kRepeatIndefinite;
@@ -88,6 +56,34 @@ FitMode ParseFit(const QString& value)
     const int index = IndexOf(kFitNames, std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
     return index < 0 ? FitMode::Hidden : static_cast<FitMode>(index);
 }
+
+// The text of a value that is parsed rather than kept. The plain ASCII such values are is read
+// in place, without an allocation per attribute; anything else is decoded into `decoded`.
+class ParsedValue {
+public:
+    explicit ParsedValue(std::string_view raw)
+    {
+        const bool plain = raw.size() <= m_buffer.size() && std::all_of(raw.begin(), raw.end(), [](char c) {
+            return c != '&' && static_cast<unsigned char>(c) < 0x80;
+        });
+        if (plain) {
+            std::copy(raw.begin(), raw.end(), m_buffer.begin());
+            m_view = QStringView(m_buffer.data(), static_cast<qsizetype>(raw.size()));
+        } else {
+            m_decoded = AttributeText(raw);
+            m_view = m_decoded;
+        }
+    }
+    ParsedValue(const ParsedValue&) = delete;
+    ParsedValue& operator=(const ParsedValue&) = delete;
+
+    QStringView View() const { return m_view; }
+
+private:
+    std::array<char16_t, 64> m_buffer{};
+    QString m_decoded;
+    QStringView m_view;
+};
 
 // Attributes shared by regions and the root-layout.
 bool ReadLayoutItemAttribute(std::string_view name, const QString& value, LayoutItemProperties& item)
@@ -112,57 +108,181 @@ SmilReader::SmilReader(CSmilDocument& owner, CSmilLayout& layout)
 {
 }
 
-SmilFileResult SmilReader::Read(const xmlNode* documentElement)
+SmilFileResult SmilReader::Read(QIODevice& file)
 {
-    if (!documentElement->children)
-        return SmilFileResult::NoContent;
+    m_open.push_back({Level::Document});
+    switch (ParseXmlElements(file, *this)) {
+    case XmlParseResult::Ok: break;
+    case XmlParseResult::NoParser: return SmilFileResult::DocumentNotCreated;
+    case XmlParseResult::ReadFailed: return SmilFileResult::FileError;
+    case XmlParseResult::NotWellFormed:
+    case XmlParseResult::Stopped: return SmilFileResult::NotParsed;
+    }
+    if (!m_sawRoot)
+        return SmilFileResult::NoDocumentElement;
+    return Commit();
+}
 
-    Pages pages;
-    for (const xmlNode* node = documentElement->children; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE)
+bool SmilReader::StartElement(std::string_view name, std::span<const XmlAttribute> attributes)
+{
+    if (m_skippedDepth > 0) {
+        ++m_skippedDepth;
+        return true;
+    }
+    switch (m_open.back().level) {
+    case Level::Document:
+        m_sawRoot = true;
+        m_open.push_back({Level::Root});
+        return true;
+    case Level::Root:
+        // Only the head and the body of the document element are the presentation.
+        if (name == "head")
+            m_open.push_back({Level::Head});
+        else if (name == "body")
+            m_open.push_back({Level::Body});
+        else
+            SkipElement();
+        return true;
+    case Level::Head:
+        StartInHead(name, attributes);
+        return true;
+    case Level::Body:
+        return StartInBody(name, attributes);
+    }
+    return true;
+}
+
+void SmilReader::EndElement()
+{
+    if (m_skippedDepth > 0) {
+        --m_skippedDepth;
+        return;
+    }
+    if (m_open.back().element)
+        --m_bodyDepth;
+    m_open.pop_back();
+}
+
+void SmilReader::StartInHead(std::string_view name, std::span<const XmlAttribute> attributes)
+{
+    const bool region = name == "region";
+    if (!region && name != "root-layout") {
+        m_open.push_back({Level::Head}); // layout, and the switch some tools wrap layouts in
+        return;
+    }
+    HeadItem& item = m_headItems.emplace_back();
+    item.rootLayout = !region;
+    for (const XmlAttribute& attribute : attributes)
+        item.attributes.emplace_back(std::string(attribute.name), AttributeText(attribute.rawValue));
+    SkipElement();
+}
+
+bool SmilReader::StartInBody(std::string_view name, std::span<const XmlAttribute> attributes)
+{
+    CElement* parent = m_open.back().element;
+    const std::optional<ElementKind> kind = KindOfTag(name);
+    // What a media element holds besides elements (param, area, anchor) describes the media.
+    if (!kind && parent && IsMedia(parent->GetKind())) {
+        SkipElement();
+        return true;
+    }
+    if (m_bodyDepth + 1 > kMaxBodyDepth)
+        return false;
+
+    // An unknown element becomes an empty par that keeps its children.
+    auto element = std::make_unique<CElement>();
+    ++m_elementCount;
+    if (kind) {
+        element->SetKind(*kind);
+        ReadElementAttributes(attributes, *element);
+    }
+    if (element->GetAttribute(ElementAttribute::Id).isEmpty())
+        m_unnamed.push_back(element.get());
+    CElement* opened = element.get();
+    if (parent)
+        parent->InsertChild(std::move(element), parent->GetChildAt(parent->GetChildCount() - 1));
+    else
+        m_pages.push_back(std::move(element));
+    m_open.push_back({Level::Body, opened});
+    ++m_bodyDepth;
+    return true;
+}
+
+void SmilReader::ReadElementAttributes(std::span<const XmlAttribute> attributes, CElement& element)
+{
+    for (const XmlAttribute& attribute : attributes) {
+        const std::string_view name = attribute.name;
+        if (const int index = IndexOf(kStringAttributeNames, name); index >= 0) {
+            const auto which = static_cast<ElementAttribute>(index);
+            element.SetAttribute(which, which == ElementAttribute::Region ? RegionName(attribute.rawValue)
+                                                                          : AttributeText(attribute.rawValue));
             continue;
-        const std::string_view name = Name(node->name);
-        if (name == "head") {
-            ReadHead(node);
-        } else if (name == "body") {
-            if (!ReadBodyLevel(node, nullptr, 1, pages))
-                return SmilFileResult::NotParsed;
+        }
+        if (const int index = IndexOf(kTestAttributeNames, name); index >= 0) {
+            element.SetTestAttribute(static_cast<TestAttribute>(index), AttributeText(attribute.rawValue));
+            continue;
+        }
+        const auto time = std::find_if(kTimeAttributeNames.begin(), kTimeAttributeNames.end(),
+                                       [name](const TimeAttributeName& t) { return t.name == name; });
+        if (time != kTimeAttributeNames.end()) {
+            element.SetTime(time->id, ParseTime(ParsedValue(attribute.rawValue).View()));
+        } else if (name == "repeat") {
+            element.SetRepeat(ParseRepeat(ParsedValue(attribute.rawValue).View()));
+        } else if (name == "fill") {
+            const ParsedValue value(attribute.rawValue);
+            if (value.View().startsWith(u"freeze"))
+                element.SetFill(FillMode::Freeze);
+            else if (value.View().startsWith(u"remove"))
+                element.SetFill(FillMode::Remove);
         }
     }
+    const QString region = element.GetAttribute(ElementAttribute::Region);
+    if (!region.isNull())
+        element.SetRegion(m_owner.FindRegion(region));
+}
 
+QString SmilReader::RegionName(std::string_view rawValue)
+{
+    // A presentation names a handful of regions, each on thousands of elements: they share one string.
+    const auto known = std::find_if(m_regionNames.begin(), m_regionNames.end(),
+                                    [rawValue](const auto& entry) { return entry.first == rawValue; });
+    if (known != m_regionNames.end())
+        return known->second;
+    QString name = AttributeText(rawValue);
+    if (m_regionNames.size() < kSharedRegionNames)
+        m_regionNames.emplace_back(std::string(rawValue), name);
+    return name;
+}
+
+SmilFileResult SmilReader::Commit()
+{
     CSmilBody* body = m_owner.GetBody();
     if (m_elementCount == 0 || !body)
         return SmilFileResult::NoContent;
+    for (const HeadItem& item : m_headItems) {
+        if (item.rootLayout)
+            ApplyRootLayout(item);
+        else
+            ApplyRegion(item);
+    }
     body->ReserveIds(m_elementCount);
-    for (auto& page : pages)
+    const bool layoutIsCurrent = m_owner.GetCurrentLayout() == &m_layout;
+    for (auto& page : m_pages) {
+        // The file's regions were not in the layout while its body was read.
+        if (layoutIsCurrent)
+            m_owner.ResolveRegion(page.get());
         body->InsertAfter(std::move(page), body->GetAt(body->GetCount() - 1));
+    }
     // Only now does the body know all ids of the file, so that a new id cannot repeat one of them.
     for (CElement* element : m_unnamed)
         element->SetAttribute(ElementAttribute::Id, NewId());
     return SmilFileResult::Ok;
 }
 
-void SmilReader::ReadHead(const xmlNode* node)
-{
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE)
-            continue;
-        const std::string_view name = Name(child->name);
-        if (name == "region")
-            ReadRegion(child);
-        else if (name == "root-layout")
-            ReadRootLayout(child);
-        else
-            ReadHead(child); // layout, and the switch some tools wrap layouts in
-    }
-}
-
-void SmilReader::ReadRegion(const xmlNode* node)
+void SmilReader::ApplyRegion(const HeadItem& item)
 {
     CRegion* region = m_owner.AddRegion(&m_layout);
-    for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-        const std::string_view name = Name(attribute->name);
-        const QString value = AttributeValue(attribute);
+    for (const auto& [name, value] : item.attributes) {
         if (ReadLayoutItemAttribute(name, value, *region)) {
             if (name == "id")
                 m_regionIds.insert(value);
@@ -187,14 +307,12 @@ void SmilReader::ReadRegion(const xmlNode* node)
     }
 }
 
-void SmilReader::ReadRootLayout(const xmlNode* node)
+void SmilReader::ApplyRootLayout(const HeadItem& item)
 {
     if (!m_layout.GetRootLayout())
         m_layout.SetRootLayout(std::make_unique<CRootLayout>());
     CRootLayout& root = *m_layout.GetRootLayout();
-    for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-        const std::string_view name = Name(attribute->name);
-        const QString value = AttributeValue(attribute);
+    for (const auto& [name, value] : item.attributes) {
         if (name == "width")
             root.SetWidth(ParseInteger(value));
         else if (name == "height")
@@ -204,38 +322,6 @@ void SmilReader::ReadRootLayout(const xmlNode* node)
     }
 }
 
-bool SmilReader::ReadBodyLevel(const xmlNode* node, CElement* parent, int depth, Pages& pages)
-{
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        // Comments, processing instructions and text are no part of the presentation.
-        if (child->type != XML_ELEMENT_NODE)
-            continue;
-        const std::optional<ElementKind> kind = KindOfTag(Name(child->name));
-        // What a media element holds besides elements (param, area, anchor) describes the media.
-        if (!kind && parent && IsMedia(parent->GetKind()))
-            continue;
-        if (depth > kMaxBodyDepth)
-            return false;
-
-        // An unknown element becomes an empty par that keeps its children.
-        auto element = std::make_unique<CElement>();
-        ++m_elementCount;
-        if (kind) {
-            element->SetKind(*kind);
-            ReadElementAttributes(child, *element);
-        }
-        if (element->GetAttribute(ElementAttribute::Id).isEmpty())
-            m_unnamed.push_back(element.get());
-        if (!ReadBodyLevel(child, element.get(), depth + 1, pages))
-            return false;
-        if (parent)
-            parent->InsertChild(std::move(element), parent->GetChildAt(parent->GetChildCount() - 1));
-        else
-            pages.push_back(std::move(element));
-    }
-    return true;
-}
-
 QString SmilReader::NewId()
 {
     QString id;
@@ -243,38 +329,6 @@ QString SmilReader::NewId()
         id = m_owner.GenerateUniqueID(QString());
     } while (m_regionIds.contains(id));
     return id;
-}
-
-void SmilReader::ReadElementAttributes(const xmlNode* node, CElement& element)
-{
-    for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-        const std::string_view name = Name(attribute->name);
-        const QString value = AttributeValue(attribute);
-
-        if (const int index = IndexOf(kStringAttributeNames, name); index >= 0) {
-            element.SetAttribute(static_cast<ElementAttribute>(index), value);
-            continue;
-        }
-        if (const int index = IndexOf(kTestAttributeNames, name); index >= 0) {
-            element.SetTestAttribute(static_cast<TestAttribute>(index), value);
-            continue;
-        }
-        const auto time = std::find_if(kTimeAttributeNames.begin(), kTimeAttributeNames.end(),
-                                       [name](const TimeAttributeName& t) { return t.name == name; });
-        if (time != kTimeAttributeNames.end()) {
-            element.SetTime(time->id, ParseTime(value));
-        } else if (name == "repeat") {
-            element.SetRepeat(ParseRepeat(value));
-        } else if (name == "fill") {
-            if (value.startsWith(u"freeze"))
-                element.SetFill(FillMode::Freeze);
-            else if (value.startsWith(u"remove"))
-                element.SetFill(FillMode::Remove);
-        }
-    }
-    const QString region = element.GetAttribute(ElementAttribute::Region);
-    if (!region.isNull())
-        element.SetRegion(m_owner.FindRegion(region));
 }
 
 } // namespace smil::internal

@@ -553,6 +553,42 @@ TEST_F(SmilXmlFileTest, BadFilesGiveTheirResults)
     EXPECT_EQ(CSmilXmlFile(loaded).Load(loadedLayout, PathOf(QStringLiteral("missing.smil"))), SmilFileResult::FileError);
 }
 
+TEST_F(SmilXmlFileTest, AFileThatDoesNotReadChangesNeitherLayoutNorBody)
+{
+    const QByteArray head = "<smil><head><layout><root-layout width=\"5\" height=\"6\"/><region id=\"r\"/></layout></head>";
+    const struct {
+        const char* name;
+        QByteArray text;
+        SmilFileResult result;
+    } rows[] = {
+        {"cut short in the body", head + "<body><par><img src=\"a.jpg\"/>", SmilFileResult::NotParsed},
+        {"nested too deep", head + "<body>" + QByteArray("<seq>").repeated(256) + QByteArray("</seq>").repeated(256) + "</body></smil>",
+         SmilFileResult::NotParsed},
+        {"no element in the body", head + "<body/></smil>", SmilFileResult::NoContent},
+        {"broken after the body", head + "<body><par/></body></smil><", SmilFileResult::NotParsed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        EXPECT_EQ(LoadText(row.text), row.result);
+        EXPECT_EQ(loadedLayout->GetNextRegion(nullptr), nullptr);
+        EXPECT_EQ(loadedLayout->GetRootLayout()->GetWidth(), 0);
+        EXPECT_EQ(loaded.GetBody()->GetCount(), 0);
+    }
+}
+
+TEST_F(SmilXmlFileTest, ElementsAreKnownByTheirLocalNamesButNotFromEntities)
+{
+    const QByteArray file =
+        "<!DOCTYPE s:smil [<!ENTITY media \"<img src='entity.jpg'/>\">]>"
+        "<s:smil xmlns:s=\"urn:smil\"><s:body><s:par s:dur=\"5s\">&media;<x:img src=\"a.jpg\"/></s:par></s:body></s:smil>";
+    ASSERT_EQ(LoadText(file), SmilFileResult::Ok);
+    const CElement* page = loaded.GetNextElement(nullptr);
+    EXPECT_EQ(page->GetDuration(), 5000u) << "a prefix bound to a namespace is no part of the name";
+    ASSERT_EQ(page->GetChildCount(), 1) << "an entity's elements are not the file's";
+    EXPECT_EQ(page->GetChildAt(0)->GetKind(), ElementKind::Par) << "an unbound prefix stays part of the name";
+}
+
 TEST_F(SmilXmlFileTest, FailedSavesReportAndKeepTheOldFile)
 {
     AddPage();
