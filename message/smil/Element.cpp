@@ -112,10 +112,10 @@ void CElement::SetMediaSize(std::uint32_t bytes)
         Details().bytes = bytes;
 }
 
-QString CElement::GetAttribute(ElementAttribute index) const
+const QString& CElement::GetAttribute(ElementAttribute index) const
 {
-    const int slot = AttributeSlot(index);
-    return slot < 0 ? QString() : m_attributes.Get(slot);
+    // An index outside the attributes gives slot -1, which is never set.
+    return m_attributes.Get(AttributeSlot(index));
 }
 
 void CElement::SetAttribute(ElementAttribute index, const QString& text)

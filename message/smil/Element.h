@@ -46,7 +46,7 @@ public:
 
     // Null when not set or the index is out of range. A src that starts with "cid:" is stored
     // without that prefix; a null text clears the attribute.
-    QString GetAttribute(ElementAttribute index) const;
+    const QString& GetAttribute(ElementAttribute index) const;
     void SetAttribute(ElementAttribute index, const QString& text);
     // Replaces `target` by a copy of the attribute and returns its length in characters.
     int CopyAttribute(ElementAttribute index, QString& target) const;

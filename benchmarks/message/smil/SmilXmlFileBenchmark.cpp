@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -123,31 +125,41 @@ void BM_LoadSmil(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSmil)->Apply(PageAndIdArgs)->Unit(benchmark::kMillisecond);
 
-// The median of a few runs of `work`, in milliseconds; `prepare` runs untimed before each.
-double MedianMs(const std::function<void()>& prepare, const std::function<void()>& work)
-{
-    std::array<double, 5> runs{};
-    for (double& run : runs) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        run = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
 struct Timings {
     double load = 0;
     double save = 0;
 };
 
-Timings Measure(int pages, Ids ids)
+// The fastest of several reads and writes of one presentation of each size, in milliseconds.
+// The sizes take turns, so that a busy spell of the machine slows all of them alike, and the
+// fastest run is the one least disturbed: other work on the machine only ever adds time.
+std::array<Timings, 3> MeasureSizes(const std::array<int, 3>& pages, Ids ids)
 {
-    Fixture fixture(pages, ids);
-    CSmilDocument target;
-    return {MedianMs([&target] { target.Reset(); }, [&] { LoadInto(target, fixture.path); }),
-            MedianMs([] {}, [&fixture] { CSmilXmlFile(fixture.document).Save(fixture.layout, fixture.path); })};
+    constexpr int kRounds = 7;
+    struct Size {
+        Size(int count, Ids ids) : fixture(count, ids) {}
+        Fixture fixture;
+        CSmilDocument target;
+        Timings best{1e300, 1e300};
+    };
+    std::vector<std::unique_ptr<Size>> sizes;
+    for (const int count : pages)
+        sizes.push_back(std::make_unique<Size>(count, ids));
+    const auto timeMs = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        for (const auto& size : sizes) {
+            size->target.Reset();
+            size->best.load = std::min(size->best.load, timeMs([&] { LoadInto(size->target, size->fixture.path); }));
+            Fixture& fixture = size->fixture;
+            size->best.save = std::min(
+                size->best.save, timeMs([&] { CSmilXmlFile(fixture.document).Save(fixture.layout, fixture.path); }));
+        }
+    }
+    return {sizes[0]->best, sizes[1]->best, sizes[2]->best};
 }
 
 // Prints how the cost grows from 1,000 to 10,000 and from 10,000 to 65,535 pages and whether the
@@ -155,12 +167,10 @@ Timings Measure(int pages, Ids ids)
 void BM_GrowthRatios(benchmark::State& state)
 {
     const Ids ids = state.range(0) ? Ids::Given : Ids::None;
-    Timings small, medium, large;
-    for (auto _ : state) {
-        small = Measure(1000, ids);
-        medium = Measure(10000, ids);
-        large = Measure(65535, ids);
-    }
+    std::array<Timings, 3> timings;
+    for (auto _ : state)
+        timings = MeasureSizes({1000, 10000, 65535}, ids);
+    const auto& [small, medium, large] = timings;
     const double load10k = medium.load / small.load;
     const double save10k = medium.save / small.save;
     const double loadMax = large.load / medium.load;
