@@ -282,7 +282,9 @@ SmilFileResult SmilReader::Commit()
 void SmilReader::ApplyRegion(const HeadItem& item)
 {
     CRegion* region = m_owner.AddRegion(&m_layout);
-    for (const auto& [name, value] : item.attributes) {
+    for (const auto& attribute : item.attributes) {
+        const std::string& name = attribute.first;
+        const QString& value = attribute.second;
         if (ReadLayoutItemAttribute(name, value, *region)) {
             if (name == "id")
                 m_regionIds.insert(value);
