@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
+
 // The element ids one presentation body uses, so that a new id is checked in constant time.
 // Counted, since a file may give two elements the same id and removing one leaves the other.
 // Null ids are no ids and are not kept.
@@ -26,6 +28,9 @@ public:
     void Reserve(qsizetype more) { m_uses.reserve(m_uses.size() + more); }
 
     bool Contains(const QString& id) const { return !id.isNull() && m_uses.contains(id); }
+
+    // True when some id is used more than once.
+    bool HasRepeats() const { return std::any_of(m_uses.cbegin(), m_uses.cend(), [](int uses) { return uses > 1; }); }
 
 private:
     QHash<QString, int> m_uses;

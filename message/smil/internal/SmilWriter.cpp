@@ -7,20 +7,19 @@
 
 #include <libxml/chvalid.h>
 
-#include <QHashFunctions>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace smil::internal {
 
@@ -97,14 +96,24 @@ char* CopyEscaped(char* out, QStringView value)
 
 // The text of a SMIL file, appended in file order: one tag a line, a TAB per nesting level, CR LF
 // line ends, and only ASCII, since attribute values carry every other character as a reference.
-// Each piece is copied through a cursor into one buffer that doubles when full: QByteArray's own
-// append costs several times more for the millions of short pieces of a long presentation.
+// Each piece is copied through a cursor into a buffer that goes to the sink whenever it is full,
+// so that it stays in the cache and a long presentation needs no buffer of its whole size.
 class SmilText {
 public:
-    explicit SmilText(qsizetype expectedSize)
+    explicit SmilText(const SmilTextSink& sink)
+        : m_sink(sink)
     {
-        m_bytes.resize(expectedSize);
+        m_bytes.resize(kChunkBytes);
         m_data = m_bytes.data();
+    }
+
+    // False when the sink refused a piece; what follows goes nowhere.
+    bool Refused() const { return m_refused; }
+    // Hands on what is left; false when the sink refused any piece.
+    bool Finish()
+    {
+        Flush();
+        return !m_refused;
     }
 
     void Line(std::string_view line)
@@ -147,21 +156,27 @@ public:
         Advance(EndValue(std::to_chars(out, out + kMaxNumberBytes, value).ptr));
     }
 
-    QByteArray Take() &&
-    {
-        m_bytes.truncate(m_used);
-        return std::move(m_bytes);
-    }
-
 private:
+    // Big enough that handing on a piece costs little, small enough to stay in the cache.
+    static constexpr qsizetype kChunkBytes = 128 * 1024;
+
     // Room for `count` more bytes; write them there, then Advance behind the last one written.
     char* Room(qsizetype count)
     {
         if (m_used + count > m_bytes.size()) {
-            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + count));
-            m_data = m_bytes.data();
+            Flush();
+            if (count > m_bytes.size()) { // one very long value
+                m_bytes.resize(count);
+                m_data = m_bytes.data();
+            }
         }
         return m_data + m_used;
+    }
+    void Flush()
+    {
+        if (!m_refused && m_used > 0)
+            m_refused = !m_sink(QByteArrayView(m_data, m_used));
+        m_used = 0;
     }
     void Advance(char* end) { m_used = end - m_data; }
 
@@ -180,16 +195,15 @@ private:
         return out;
     }
 
+    const SmilTextSink& m_sink;
+    bool m_refused = false;
     QByteArray m_bytes;
     char* m_data = nullptr;
     qsizetype m_used = 0;
 };
 
-// What a page of the composer's shape (a par with a picture, a text and a sound) takes; the
-// buffer doubles for anything bigger.
-constexpr qsizetype kTypicalPageBytes = 320;
+// The elements of a page of the composer's shape: a par with a picture, a text and a sound.
 constexpr qsizetype kTypicalPageElements = 4;
-constexpr qsizetype kHeadBytes = 1024;
 
 void WriteTextWhenSet(SmilText& out, std::string_view name, const QString& value)
 {
@@ -299,88 +313,44 @@ bool IsNcName(QStringView text)
     });
 }
 
-// The ids written so far: a flat table of hash tags, with views of the ids beside it. QSet's
-// probes compare whole strings and chase pointers, which for the hundreds of thousands of ids of a
-// long presentation cost more than writing them. The views point into the model's own strings (a
-// QString copy shares its characters), which do not change while the file is written.
-class WrittenIds {
-public:
-    explicit WrittenIds(qsizetype expected)
-        : m_seed(qGlobalQHashSeed())
-    {
-        m_ids.reserve(static_cast<std::size_t>(expected));
-        Rehash(TableSizeFor(static_cast<std::size_t>(expected)));
-    }
-
-    // False when `id` is there already.
-    bool Insert(QStringView id)
-    {
-        if (2 * (m_ids.size() + 1) > m_slots.size())
-            Rehash(2 * m_slots.size());
-        const std::size_t hash = qHash(id, m_seed);
-        const std::uint32_t tag = TagOf(hash);
-        for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-            Slot& slot = m_slots[at];
-            if (slot.tag == kEmpty) {
-                slot = {tag, static_cast<std::uint32_t>(m_ids.size())};
-                m_ids.push_back(id);
-                return true;
-            }
-            if (slot.tag == tag && m_ids[slot.index] == id)
-                return false;
-        }
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = 0;
-
-    struct Slot {
-        std::uint32_t tag = kEmpty;
-        std::uint32_t index = 0; // into m_ids
-    };
-
-    static std::uint32_t TagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1; }
-
-    // At most half full, so that probes stay short.
-    static std::size_t TableSizeFor(std::size_t ids) { return std::bit_ceil(std::max<std::size_t>(2 * ids, 16)); }
-
-    void Rehash(std::size_t size)
-    {
-        m_slots.assign(size, Slot{});
-        m_mask = size - 1;
-        for (std::size_t i = 0; i < m_ids.size(); ++i) {
-            const std::size_t hash = qHash(m_ids[i], m_seed);
-            std::size_t at = hash & m_mask;
-            while (m_slots[at].tag != kEmpty)
-                at = (at + 1) & m_mask;
-            m_slots[at] = {TagOf(hash), static_cast<std::uint32_t>(i)};
-        }
-    }
-
-    std::size_t m_seed;
-    std::size_t m_mask = 0;
-    std::vector<Slot> m_slots;
-    std::vector<QStringView> m_ids;
-};
-
 // Element ids are XML IDs: a name, unique in the file. Ids made from file names ("1pic38") or
 // other tools' ids may be neither; such an id is left out, and the element gets a fresh one when
 // the file is read. Region ids are always written, since elements refer to them.
 class ElementIds {
 public:
-    ElementIds(const CSmilLayout& layout, qsizetype expectedIds)
-        : m_written(expectedIds)
+    ElementIds(const CSmilBody& body, const CSmilLayout& layout)
     {
+        QList<QString> layoutIds;
         if (const CRootLayout* root = layout.GetRootLayout())
-            m_written.Insert(root->GetID());
+            layoutIds.append(root->GetID());
         for (const CRegion* region = layout.GetNextRegion(nullptr); region; region = layout.GetNextRegion(region))
-            m_written.Insert(region->GetID());
+            layoutIds.append(region->GetID());
+        // Mostly no two elements share an id and none takes one of the layout; then every id is
+        // unique as it stands, and the set of the ids written, whose lookups in a long
+        // presentation cost more than writing the ids, is not needed.
+        m_checkRepeats = body.HasRepeatedIds()
+            || std::any_of(layoutIds.cbegin(), layoutIds.cend(), [&body](const QString& id) { return body.UsesId(id); });
+        if (m_checkRepeats) {
+            m_written.reserve(layoutIds.size() + body.GetCount() * kTypicalPageElements);
+            for (const QString& id : layoutIds)
+                m_written.insert(id);
+        }
     }
 
-    bool Claim(const QString& id) { return IsNcName(id) && m_written.Insert(id); }
+    bool Claim(const QString& id)
+    {
+        if (!IsNcName(id))
+            return false;
+        if (!m_checkRepeats)
+            return true;
+        const qsizetype before = m_written.size();
+        m_written.insert(id);
+        return m_written.size() != before;
+    }
 
 private:
-    WrittenIds m_written;
+    bool m_checkRepeats = false;
+    QSet<QString> m_written;
 };
 
 void WriteElementAttributes(SmilText& out, const CElement& element, ElementIds& ids)
@@ -440,7 +410,7 @@ bool WriteElement(SmilText& out, const CElement& element, int depth, ElementIds&
     return true;
 }
 
-// False when the body nests deeper than the reader accepts.
+// False when the body nests deeper than the reader accepts or the sink refused the text.
 bool WriteBody(SmilText& out, const CSmilBody* body, const CSmilLayout& layout)
 {
     out.StartTag(1, "body");
@@ -449,9 +419,9 @@ bool WriteBody(SmilText& out, const CSmilBody* body, const CSmilLayout& layout)
         return true;
     }
     out.EndStartTag();
-    ElementIds ids(layout, body->GetCount() * kTypicalPageElements);
+    ElementIds ids(*body, layout);
     for (int i = 0; i < body->GetCount(); ++i) {
-        if (!WriteElement(out, *body->GetAt(i), 1, ids))
+        if (!WriteElement(out, *body->GetAt(i), 1, ids) || out.Refused())
             return false;
     }
     out.EndTag(1, "body");
@@ -460,10 +430,9 @@ bool WriteBody(SmilText& out, const CSmilBody* body, const CSmilLayout& layout)
 
 } // namespace
 
-SmilFileResult WriteSmil(const CSmilDocument& owner, const CSmilLayout& layout, QByteArray& text)
+SmilFileResult WriteSmil(const CSmilDocument& owner, const CSmilLayout& layout, const SmilTextSink& sink)
 {
-    const CSmilBody* body = owner.GetBody();
-    SmilText out(kHeadBytes + (body ? body->GetCount() : 0) * kTypicalPageBytes);
+    SmilText out(sink);
     out.Line("<?xml version=\"1.0\"?>");
     out.StartTag(0, "smil");
     out.WordAttribute("xmlns", kSmilNamespace);
@@ -472,11 +441,10 @@ SmilFileResult WriteSmil(const CSmilDocument& owner, const CSmilLayout& layout, 
     out.EndStartTag();
     WriteLayout(out, layout);
     out.EndTag(1, "head");
-    if (!WriteBody(out, body, layout))
+    if (!WriteBody(out, owner.GetBody(), layout))
         return SmilFileResult::FileError;
     out.EndTag(0, "smil");
-    text = std::move(out).Take();
-    return SmilFileResult::Ok;
+    return out.Finish() ? SmilFileResult::Ok : SmilFileResult::FileError;
 }
 
 } // namespace smil::internal
