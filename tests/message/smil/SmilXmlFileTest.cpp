@@ -19,6 +19,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -520,6 +521,54 @@ TEST_F(SmilXmlFileTest, LeavesOutIdsThatAreNoValidXmlIds)
     EXPECT_EQ(text.count("id=\"dup\""), 1);
     EXPECT_EQ(text.count("id=\"Image\""), 1) << "only the region's";
     EXPECT_FALSE(text.contains("my text"));
+}
+
+// The writer looks for repeated ids only when the body's own count of its ids shows some, or an
+// element takes an id of the layout; each case alone must still leave the later id out.
+TEST_F(SmilXmlFileTest, LeavesOutRepeatedIdsWhereverTheyComeFrom)
+{
+    struct Row {
+        const char* name;
+        std::function<void(CElement& page)> build;
+        const char* repeated;
+    };
+    const Row rows[] = {
+        {"an element takes the region's id, no other repeat",
+         [this](CElement& page) { AddMedia(&page, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, QStringLiteral("Image")); },
+         "Image"},
+        {"an element takes the root-layout's id",
+         [this](CElement& page) {
+             layout->GetRootLayout()->SetID(QStringLiteral("Screen"));
+             AddMedia(&page, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, QStringLiteral("Screen"));
+         },
+         "Screen"},
+        {"an id changed into another one after both were in the body",
+         [this](CElement& page) {
+             AddMedia(&page, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, QStringLiteral("first"));
+             CElement* second = AddMedia(&page, ElementKind::Text, QStringLiteral("t.txt"));
+             second->SetAttribute(ElementAttribute::Id, QStringLiteral("second"));
+             second->SetAttribute(ElementAttribute::Id, QStringLiteral("first"));
+         },
+         "first"},
+        {"a new element given an id of another page",
+         [this](CElement& page) {
+             CElement* other = AddPage();
+             AddMedia(other, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, QStringLiteral("moved"));
+             auto media = document.CreateMediaElement(QStringLiteral("b.jpg"));
+             media->SetKind(ElementKind::Img);
+             media->SetAttribute(ElementAttribute::Id, QStringLiteral("moved"));
+             document.InsertElement(std::move(media), &page, nullptr);
+         },
+         "moved"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        AddRegion(QStringLiteral("Image"), 0, 0, 1, 1);
+        row.build(*AddPage());
+        const QByteArray written = " id=\"" + QByteArray(row.repeated) + '"';
+        EXPECT_EQ(Save().count(written), 1) << "the DTD check names the repeated id";
+    }
 }
 
 // The names libxml2 validated ids with, which are XML 1.0's older ones: nothing outside the BMP.
