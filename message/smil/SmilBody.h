@@ -32,6 +32,8 @@ public:
 
     // True when an element anywhere in the body's trees has this id; constant time on average.
     bool UsesId(const QString& id) const { return m_ids.Contains(id); }
+    // True when two elements anywhere in the body's trees have the same id.
+    bool HasRepeatedIds() const { return m_ids.HasRepeats(); }
     // Prepares for `count` more elements with ids, as a reader that knows them ahead does.
     void ReserveIds(int count) { m_ids.Reserve(count); }
 

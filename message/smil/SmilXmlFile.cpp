@@ -45,22 +45,30 @@ SmilFileResult CSmilXmlFile::Save(const CSmilLayout* layout, const QString& path
     if (path.isEmpty())
         return SmilFileResult::MissingSavePath;
 
-    QByteArray text;
-    const SmilFileResult built = Write(layout, text);
-    if (built != SmilFileResult::Ok)
-        return built;
-
+    // Written piece by piece as it is made; without a commit, QSaveFile drops the temporary file
+    // and leaves the old one. Unbuffered, so that a write cut short (full disk, file-size limit)
+    // fails where it happens.
     QSaveFile file(path);
-    // Unbuffered, so that a write cut short (full disk, file-size limit) fails here.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return SmilFileResult::FileError;
-    return SmilFileResult::Ok;
+    const SmilFileResult written = smil::internal::WriteSmil(m_owner, *layout, [&file](QByteArrayView piece) {
+        return file.write(piece.data(), piece.size()) == piece.size();
+    });
+    if (written != SmilFileResult::Ok)
+        return written;
+    return file.commit() ? SmilFileResult::Ok : SmilFileResult::FileError;
 }
 
 SmilFileResult CSmilXmlFile::Write(const CSmilLayout* layout, QByteArray& text)
 {
     if (!layout)
         return SmilFileResult::MissingArgument;
-    return smil::internal::WriteSmil(m_owner, *layout, text);
+    QByteArray whole;
+    const SmilFileResult written = smil::internal::WriteSmil(m_owner, *layout, [&whole](QByteArrayView piece) {
+        whole.append(piece);
+        return true;
+    });
+    if (written == SmilFileResult::Ok)
+        text = std::move(whole);
+    return written;
 }

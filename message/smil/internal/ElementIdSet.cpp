@@ -50,7 +50,8 @@ void ElementIdSet::Add(const QString& id)
         slot.hash = hash;
         ++m_count;
     }
-    ++slot.uses;
+    if (++slot.uses == 2)
+        ++m_repeated;
 }
 
 void ElementIdSet::Remove(const QString& id)
@@ -58,7 +59,12 @@ void ElementIdSet::Remove(const QString& id)
     if (id.isNull() || m_count == 0)
         return;
     std::size_t hole = Find(id, HashOf(id));
-    if (m_slots[hole].uses == 0 || --m_slots[hole].uses > 0)
+    Slot& found = m_slots[hole];
+    if (found.uses == 0)
+        return;
+    if (--found.uses == 1)
+        --m_repeated;
+    if (found.uses > 0)
         return;
     m_slots[hole] = Slot{};
     --m_count;

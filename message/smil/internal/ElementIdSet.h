@@ -24,6 +24,8 @@ public:
     // Room for `more` ids beyond those kept, so that adding a whole file does not rehash often.
     void Reserve(qsizetype more);
     bool Contains(const QString& id) const;
+    // True when some id is used more than once.
+    bool HasRepeats() const { return m_repeated > 0; }
 
 private:
     struct Slot {
@@ -42,5 +44,7 @@ private:
 
     std::vector<Slot> m_slots;
     std::size_t m_count = 0;
+    // Ids used more than once.
+    std::size_t m_repeated = 0;
     std::size_t m_seed;
 };

@@ -58,7 +58,7 @@ FitMode ParseFit(const QString& value)
 }
 
 // The text of a value that is parsed rather than kept. The plain ASCII such values are is read
-// in place, without an allocation per attribute; anything else is decoded into `decoded`.
+// in place, without an allocation per attribute; anything else is decoded.
 class ParsedValue {
 public:
     explicit ParsedValue(std::string_view raw)

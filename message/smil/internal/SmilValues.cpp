@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace smil::internal {
 
@@ -109,11 +110,31 @@ bool IsWholeHundredths(std::uint32_t ms, std::uint32_t unit)
     return ms % (unit / 100) == 0;
 }
 
-QString FormatHundredths(std::uint32_t ms, std::uint32_t unit, QStringView suffix)
+void AppendDecimal(std::string& text, std::uint32_t value)
+{
+    std::array<char, 10> digits{};
+    char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    text.append(digits.data(), end);
+}
+
+std::string FormatHundredths(std::uint32_t ms, std::uint32_t unit, std::string_view suffix)
 {
     const std::uint32_t hundredths = ms / (unit / 100);
-    return QString::number(hundredths / 100) + u'.' + QString::number(hundredths % 100).rightJustified(2, u'0')
-        + suffix;
+    std::string text;
+    AppendDecimal(text, hundredths / 100);
+    text += '.';
+    text += static_cast<char>('0' + hundredths % 100 / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    text += suffix;
+    return text;
+}
+
+std::string FormatWithUnit(std::uint32_t value, std::string_view suffix)
+{
+    std::string text;
+    AppendDecimal(text, value);
+    text += suffix;
+    return text;
 }
 
 struct NamedColor {
@@ -160,15 +181,15 @@ ColorRef FromRgb(int red, int green, int blue)
 
 } // namespace
 
-QString FormatTime(std::uint32_t ms)
+std::string FormatTime(std::uint32_t ms)
 {
     if (ms >= kMsPerHour && IsWholeHundredths(ms, kMsPerHour))
-        return FormatHundredths(ms, kMsPerHour, u"h");
+        return FormatHundredths(ms, kMsPerHour, "h");
     if (ms >= kMsPerMinute && IsWholeHundredths(ms, kMsPerMinute))
-        return FormatHundredths(ms, kMsPerMinute, u"min");
+        return FormatHundredths(ms, kMsPerMinute, "min");
     if (ms % kMsPerSecond != 0)
-        return QString::number(ms) + u"ms";
-    return QString::number(ms / kMsPerSecond) + u's';
+        return FormatWithUnit(ms, "ms");
+    return FormatWithUnit(ms / kMsPerSecond, "s");
 }
 
 TimeValue ParseTime(QStringView text)

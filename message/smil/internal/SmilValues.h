@@ -10,11 +10,13 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string>
 
 namespace smil::internal {
 
-// "1.50h" or "1.50min" when that is exact, else "1500ms" or "10s".
-QString FormatTime(std::uint32_t ms);
+// "1.50h" or "1.50min" when that is exact, else "1500ms" or "10s". At most 12 characters, which
+// std::string holds without allocating: a long presentation writes hundreds of thousands of them.
+std::string FormatTime(std::uint32_t ms);
 // A timecount ("10s", "1500ms", "1.5min", "2h", a bare number of seconds), a clock value
 // ("00:00:05", "01:30.5") or "indefinite"; anything else reads as 0 ms. Negative values read
 // as 0 and values beyond the range saturate.

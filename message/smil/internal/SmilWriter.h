@@ -3,20 +3,23 @@
 
 #include "message/smil/SmilFileResult.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
+
+#include <functional>
 
 class CSmilDocument;
 class CSmilLayout;
 
 namespace smil::internal {
 
-// The whole file for `layout` and the body of `owner`, re-indented. FileError when the body
-// nests deeper than the reader accepts, DocumentNotCreated when libxml2 fails.
-SmilFileResult WriteSmil(const CSmilDocument& owner, const CSmilLayout& layout, QByteArray& text);
+// Receives the text in file order, a piece at a time; answers false when it cannot take it.
+using SmilTextSink = std::function<bool(QByteArrayView piece)>;
 
-// Puts every tag of compact XML on a line of its own (CR LF after each ">"), indented by one TAB
-// per nesting level. Works on bytes, so the encoding is kept; line breaks already there stay.
-QByteArray Reindent(QByteArrayView xml);
+// Hands the whole file for `layout` and the body of `owner` to `sink`: one tag a line, a TAB per
+// nesting level, CR LF line ends, ASCII only: attribute values carry other characters as
+// references, and those XML cannot hold (control characters, lone surrogates, U+FFFE, U+FFFF) as
+// "?". FileError when the body nests deeper than the reader accepts or the sink refuses a piece;
+// the sink may then have received the beginning of the file.
+SmilFileResult WriteSmil(const CSmilDocument& owner, const CSmilLayout& layout, const SmilTextSink& sink);
 
 } // namespace smil::internal

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -25,6 +26,8 @@ TEST(ElementIdSet, AgreesWithACountedMapThroughAddsAndRemoves)
             ids.Add(id);
             ++expected[id];
         }
+        const bool repeats = std::any_of(expected.begin(), expected.end(), [](const auto& e) { return e.second > 1; });
+        ASSERT_EQ(ids.HasRepeats(), repeats) << "at step " << step;
         if (step % 97 == 0) {
             for (int n = 0; n < 300; ++n) {
                 const QString probe = QStringLiteral("ELID%1").arg(n);

@@ -19,7 +19,9 @@
 
 #include <clocale>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -27,6 +29,12 @@ using testsupport::DumpBody;
 using testsupport::DumpLayout;
 
 namespace {
+
+// The units as they stand; QString::fromUtf16 would drop a leading U+FEFF.
+QString Utf16(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
 
 class SmilXmlFileTest : public ::testing::Test {
 protected:
@@ -172,6 +180,96 @@ TEST_F(SmilXmlFileTest, WritesOneIndentedTagPerLine)
         "\t</body>\r\n"
         "</smil>\r\n";
     EXPECT_EQ(Save().toStdString(), expected.toStdString());
+}
+
+TEST_F(SmilXmlFileTest, WritesEmptyPartsAsEmptyTagsAndClosesNestedContainersOnTheirOwnLines)
+{
+    layout->SetRootLayout(nullptr);
+    const QByteArray head =
+        "<?xml version=\"1.0\"?>\r\n"
+        "<smil xmlns=\"http://www.w3.org/2001/SMIL20/Language\">\r\n"
+        "\t<head>\r\n"
+        "\t\t<layout/>\r\n"
+        "\t</head>\r\n";
+    QByteArray text;
+    ASSERT_EQ(CSmilXmlFile(document).Write(layout, text), SmilFileResult::Ok);
+    EXPECT_EQ(text.toStdString(), QByteArray(head + "\t<body/>\r\n</smil>\r\n").toStdString());
+
+    // Made directly, so that no element gets an id.
+    const auto make = [](ElementKind kind, const char* src) {
+        auto element = std::make_unique<CElement>();
+        element->SetKind(kind);
+        if (src)
+            element->SetAttribute(ElementAttribute::Src, QString::fromLatin1(src));
+        return element;
+    };
+    CElement* page = AddPage();
+    auto seq = make(ElementKind::Seq, nullptr);
+    auto choice = make(ElementKind::Switch, nullptr);
+    choice->InsertChild(make(ElementKind::Img, "a.jpg"), nullptr);
+    choice->InsertChild(make(ElementKind::Text, "t.txt"), choice->GetChildAt(0));
+    seq->InsertChild(std::move(choice), nullptr);
+    document.InsertElement(std::move(seq), page, nullptr);
+    document.InsertElement(make(ElementKind::Audio, "s.amr"), page, page->GetChildAt(0));
+    AddPage();
+    EXPECT_EQ(Save().toStdString(), QByteArray(head +
+                                     "\t<body>\r\n"
+                                     "\t\t<par>\r\n"
+                                     "\t\t\t<seq>\r\n"
+                                     "\t\t\t\t<switch>\r\n"
+                                     "\t\t\t\t\t<img src=\"a.jpg\"/>\r\n"
+                                     "\t\t\t\t\t<text src=\"t.txt\"/>\r\n"
+                                     "\t\t\t\t</switch>\r\n"
+                                     "\t\t\t</seq>\r\n"
+                                     "\t\t\t<audio src=\"s.amr\"/>\r\n"
+                                     "\t\t</par>\r\n"
+                                     "\t\t<par/>\r\n"
+                                     "\t</body>\r\n"
+                                     "</smil>\r\n").toStdString());
+}
+
+// Values are escaped as libxml2 escaped them, so files stay as they were: the five markup
+// characters and TAB, LF and CR as references, everything outside ASCII as a hexadecimal
+// reference. What XML cannot hold at all becomes "?", as a lone surrogate always did; written as
+// they are, control characters made a file that could not be opened again.
+TEST_F(SmilXmlFileTest, EscapesAttributeValuesAndReadsThemBack)
+{
+    struct Row {
+        const char* name;
+        QString value;
+        QByteArray written;
+        QString read; // null: the value itself
+    };
+    const Row rows[] = {
+        {"markup", Utf16(u"say \"hi\" & <b>'s</b>"), "say &quot;hi&quot; &amp; &lt;b&gt;'s&lt;/b&gt;", {}},
+        {"tab and line breaks", Utf16(u"a\tb\nc\r\nd"), "a&#9;b&#10;c&#13;&#10;d", {}},
+        {"delete and slash", Utf16(u"a\x7f/b/"), "a\x7f/b/", {}},
+        {"Latin-1 and other scripts", Utf16(u"café 日本"), "caf&#xE9; &#x65E5;&#x672C;", {}},
+        {"outside the BMP", Utf16(u"🎉\U0010FFFF"), "&#x1F389;&#x10FFFF;", {}},
+        {"byte-order mark and replacement character", Utf16(u"a\uFEFF\uFFFD"), "a&#xFEFF;&#xFFFD;", {}},
+        {"empty", Utf16(u""), "", {}},
+        {"lone and reversed surrogates", Utf16(u"\xD800" "a\xDC00" "b\xDC00\xD800"), "?a?b??", Utf16(u"?a?b??")},
+        {"control characters and NUL", Utf16(std::u16string_view(u"a\x01" "b\x1f\x0b\0c", 7)), "a?b???c", Utf16(u"a?b???c")},
+        {"non-characters", Utf16(u"x\uFFFE\uFFFFy"), "x??y", Utf16(u"x??y")},
+    };
+    CElement* page = AddPage();
+    for (const Row& row : rows)
+        AddMedia(page, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Title, row.value);
+
+    const QByteArray text = Save();
+    QRegularExpressionMatchIterator titles =
+        QRegularExpression(QStringLiteral(" title=\"([^\"]*)\"")).globalMatch(QString::fromLatin1(text));
+    ASSERT_EQ(LoadFile(PathOf(QStringLiteral("saved.smil"))), SmilFileResult::Ok) << "the file cannot be read back";
+    const CElement* loadedPage = loaded.GetNextElement(nullptr);
+    ASSERT_EQ(loadedPage->GetChildCount(), static_cast<int>(std::size(rows)));
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(titles.hasNext());
+        EXPECT_EQ(titles.next().captured(1).toLatin1().toStdString(), row.written.toStdString());
+        EXPECT_EQ(loadedPage->GetChildAt(index++)->GetAttribute(ElementAttribute::Title),
+                  row.read.isNull() ? row.value : row.read);
+    }
 }
 
 TEST_F(SmilXmlFileTest, TimesReadBackAsWritten)
@@ -425,6 +523,92 @@ TEST_F(SmilXmlFileTest, LeavesOutIdsThatAreNoValidXmlIds)
     EXPECT_FALSE(text.contains("my text"));
 }
 
+// The writer looks for repeated ids only when the body's own count of its ids shows some, or an
+// element takes an id of the layout; each case alone must still leave the later id out.
+TEST_F(SmilXmlFileTest, LeavesOutRepeatedIdsWhereverTheyComeFrom)
+{
+    struct Row {
+        const char* name;
+        std::function<void(CElement& page)> build;
+        const char* repeated;
+    };
+    const Row rows[] = {
+        {"an element takes the region's id, no other repeat",
+         [this](CElement& page) { AddMedia(&page, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, QStringLiteral("Image")); },
+         "Image"},
+        {"an element takes the root-layout's id",
+         [this](CElement& page) {
+             layout->GetRootLayout()->SetID(QStringLiteral("Screen"));
+             AddMedia(&page, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, QStringLiteral("Screen"));
+         },
+         "Screen"},
+        {"an id changed into another one after both were in the body",
+         [this](CElement& page) {
+             AddMedia(&page, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, QStringLiteral("first"));
+             CElement* second = AddMedia(&page, ElementKind::Text, QStringLiteral("t.txt"));
+             second->SetAttribute(ElementAttribute::Id, QStringLiteral("second"));
+             second->SetAttribute(ElementAttribute::Id, QStringLiteral("first"));
+         },
+         "first"},
+        {"a new element given an id of another page",
+         [this](CElement& page) {
+             CElement* other = AddPage();
+             AddMedia(other, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, QStringLiteral("moved"));
+             auto media = document.CreateMediaElement(QStringLiteral("b.jpg"));
+             media->SetKind(ElementKind::Img);
+             media->SetAttribute(ElementAttribute::Id, QStringLiteral("moved"));
+             document.InsertElement(std::move(media), &page, nullptr);
+         },
+         "moved"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        AddRegion(QStringLiteral("Image"), 0, 0, 1, 1);
+        row.build(*AddPage());
+        const QByteArray written = " id=\"" + QByteArray(row.repeated) + '"';
+        EXPECT_EQ(Save().count(written), 1) << "the DTD check names the repeated id";
+    }
+}
+
+// The names libxml2 validated ids with, which are XML 1.0's older ones: nothing outside the BMP.
+// Written without the DTD check: xmllint --dtdvalid takes no id outside ASCII, whatever its name.
+TEST_F(SmilXmlFileTest, IdsFollowTheXmlNameRules)
+{
+    struct Row {
+        QString id;
+        const char* written; // null: left out
+    };
+    const Row rows[] = {
+        {Utf16(u"café"), "caf&#xE9;"},
+        {Utf16(u"_x.y-z9"), "_x.y-z9"},
+        {Utf16(u"a\u00B7b"), "a&#xB7;b"},         // an extender
+        {Utf16(u"e\u0301"), "e&#x301;"},          // a combining mark
+        {Utf16(u"x\u0660"), "x&#x660;"},          // an Arabic-Indic digit
+        {Utf16(u"\u65E5\u672C"), "&#x65E5;&#x672C;"},
+        {Utf16(u"\u00B7a"), nullptr},
+        {Utf16(u"\u0301e"), nullptr},
+        {Utf16(u"\u0660x"), nullptr},
+        {Utf16(u"x:y"), nullptr},
+        {Utf16(u"ab "), nullptr},
+        {Utf16(u"\U0001D49C"), nullptr},
+        {Utf16(std::u16string_view(u"ab\0", 3)), nullptr},
+        {Utf16(u""), nullptr},
+    };
+    CElement* page = AddPage();
+    for (const Row& row : rows)
+        AddMedia(page, ElementKind::Img, QStringLiteral("a.jpg"))->SetAttribute(ElementAttribute::Id, row.id);
+    QByteArray text;
+    ASSERT_EQ(CSmilXmlFile(document).Write(layout, text), SmilFileResult::Ok);
+    for (const Row& row : rows) {
+        if (row.written) {
+            const QByteArray attribute = " id=\"" + QByteArray(row.written) + '"';
+            EXPECT_TRUE(text.contains(attribute)) << row.written;
+        }
+    }
+    EXPECT_EQ(text.count("\"a.jpg\" id=\""), 6) << text.toStdString();
+}
+
 TEST_F(SmilXmlFileTest, TextOutsideLatin1RoundTrips)
 {
     CElement* img = AddMedia(AddPage(), ElementKind::Img, QStringLiteral("a.jpg"));
@@ -606,6 +790,9 @@ TEST_F(SmilXmlFileTest, FailedSavesReportAndKeepTheOldFile)
         parent = raw;
     }
     EXPECT_EQ(CSmilXmlFile(document).Save(layout, path), SmilFileResult::FileError) << "256 levels are too deep";
+    QByteArray text = "unchanged";
+    EXPECT_EQ(CSmilXmlFile(document).Write(layout, text), SmilFileResult::FileError);
+    EXPECT_EQ(text, QByteArray("unchanged"));
     EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "a temporary file was left behind";
 
