@@ -55,7 +55,12 @@ QString ReferenceText(std::string_view reference)
 
 QString Utf8Text(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // QString::fromUtf8 takes a leading U+FEFF for a byte-order mark and drops it; in a value it
+    // is a character of the value.
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        text.prepend(QChar(0xFEFF));
+    return text;
 }
 
 QString DecodeReferences(std::string_view raw)

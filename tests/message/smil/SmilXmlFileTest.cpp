@@ -247,6 +247,7 @@ TEST_F(SmilXmlFileTest, EscapesAttributeValuesAndReadsThemBack)
         {"Latin-1 and other scripts", Utf16(u"café 日本"), "caf&#xE9; &#x65E5;&#x672C;", {}},
         {"outside the BMP", Utf16(u"🎉\U0010FFFF"), "&#x1F389;&#x10FFFF;", {}},
         {"byte-order mark and replacement character", Utf16(u"a\uFEFF\uFFFD"), "a&#xFEFF;&#xFFFD;", {}},
+        {"leading byte-order mark", Utf16(u"\uFEFFa"), "&#xFEFF;a", {}},
         {"empty", Utf16(u""), "", {}},
         {"lone and reversed surrogates", Utf16(u"\xD800" "a\xDC00" "b\xDC00\xD800"), "?a?b??", Utf16(u"?a?b??")},
         {"control characters and NUL", Utf16(std::u16string_view(u"a\x01" "b\x1f\x0b\0c", 7)), "a?b???c", Utf16(u"a?b???c")},
