@@ -40,6 +40,7 @@ public:
     void openMessageFile(const QString&) override {}
     void mainWindowCommand(unsigned) override {}
     void selectAdjacentPage(bool) override {}
+    QString newDragFolder() override { return {}; }
     Qt::DropAction runDrag(QWidget*, std::unique_ptr<QMimeData>) override { return Qt::IgnoreAction; }
 
 private:

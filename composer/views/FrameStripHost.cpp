@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer/views/FrameStripHost.h"
 
+#include <QDir>
+
 #include "composer/app/ComposerClipboard.h"
 #include "composer/app/ZintroApp.h"
 #include "composer/views/MainFrame.h"
@@ -70,6 +72,12 @@ void FrameStripHost::selectAdjacentPage(bool previous)
 {
     if (CMMSController* document = activeDocument())
         document->SelectAdjacentPage(previous);
+}
+
+QString FrameStripHost::newDragFolder()
+{
+    m_dragFolder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("Zintro-drag-XXXXXX")));
+    return m_dragFolder->isValid() ? m_dragFolder->path() : QString();
 }
 
 Qt::DropAction FrameStripHost::runDrag(QWidget* source, std::unique_ptr<QMimeData> data)

@@ -3,6 +3,10 @@
 
 #include "composer/views/StripHost.h"
 
+#include <QTemporaryDir>
+
+#include <memory>
+
 class CMainFrame;
 class CZintroApp;
 
@@ -24,9 +28,11 @@ public:
     void openMessageFile(const QString& path) override;
     void mainWindowCommand(unsigned id) override;
     void selectAdjacentPage(bool previous) override;
+    QString newDragFolder() override;
     Qt::DropAction runDrag(QWidget* source, std::unique_ptr<QMimeData> data) override;
 
 private:
     CZintroApp& m_app;
     CMainFrame& m_frame;
+    std::unique_ptr<QTemporaryDir> m_dragFolder;
 };

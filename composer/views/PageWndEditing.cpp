@@ -228,8 +228,7 @@ void CPageWnd::DragOut()
         return;
     auto mime = std::make_unique<QMimeData>();
     mime->setData(m_host.privateFormat(), block);
-    QList<QUrl> files;
-    collectFiles(*element, QDir(m_host.temporaryFolder()), files);
+    const QList<QUrl> files = filesForDragOut(*element, m_host);
     if (!files.isEmpty())
         mime->setUrls(files);
     mime->setText(element->GetKind() == ElementKind::Text ? element->GetText()

@@ -43,6 +43,9 @@ public:
     virtual void mainWindowCommand(unsigned id) = 0;
     // The main window selects the page before (`previous`) or after the selected one.
     virtual void selectAdjacentPage(bool previous) = 0;
+    // A fresh, private folder for the files that a drag out offers, kept until the next one;
+    // empty when none can be made.
+    virtual QString newDragFolder() = 0;
     // Runs a drag of `data` out of `source`; the effect it ended with.
     virtual Qt::DropAction runDrag(QWidget* source, std::unique_ptr<QMimeData> data) = 0;
 

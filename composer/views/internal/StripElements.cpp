@@ -5,7 +5,10 @@
 #include "message/smil/Element.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace stripelements {
 
@@ -43,13 +46,38 @@ QString extensionEntries(QString patterns)
     return patterns.remove(u'*');
 }
 
-void collectFiles(const CElement& element, const QDir& folder, QList<QUrl>& urls)
+namespace {
+
+void collectFiles(const CElement& element, const QDir& folder, QStringList& names)
 {
     const QString src = element.GetAttribute(ElementAttribute::Src);
-    if (!src.isEmpty() && QFileInfo(folder.filePath(src)).isFile())
-        urls << QUrl::fromLocalFile(folder.filePath(src));
+    if (!src.isEmpty() && !names.contains(src) && QFileInfo(folder.filePath(src)).isFile())
+        names << src;
     for (int i = 0; i < element.GetChildCount(); ++i)
-        collectFiles(*element.GetChildAt(i), folder, urls);
+        collectFiles(*element.GetChildAt(i), folder, names);
+}
+
+} // namespace
+
+QList<QUrl> filesForDragOut(const CElement& element, StripHost& host)
+{
+    const QDir folder(host.temporaryFolder());
+    QStringList names;
+    collectFiles(element, folder, names);
+    if (names.isEmpty())
+        return {};
+    const QString dragFolder = host.newDragFolder();
+    if (dragFolder.isEmpty())
+        return {};
+    QList<QUrl> urls;
+    for (const QString& name : names) {
+        const QString source = folder.filePath(name);
+        const QString offered = QDir(dragFolder).filePath(QFileInfo(name).fileName());
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(offered).constData()) == 0
+            || QFile::copy(source, offered))
+            urls << QUrl::fromLocalFile(offered);
+    }
+    return urls;
 }
 
 } // namespace stripelements

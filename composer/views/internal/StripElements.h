@@ -22,7 +22,10 @@ TimeValue timeOf(const CElement& element, TimeAttribute id);
 QString elementLabel(const StripHost& host, const CElement& element, std::optional<int> pageNumber);
 // "*.jpg;*.gif;" as the ".jpg;.gif;" entries that FindFileByExtension compares.
 QString extensionEntries(QString patterns);
-// The files that `element` and its subtree name, in `folder`.
-void collectFiles(const CElement& element, const QDir& folder, QList<QUrl>& urls);
+// The files that `element` and its subtree name in the temporary folder, as a drag out of the
+// composer offers them: hard links (copies where a link cannot be made) in the host's fresh drag
+// folder, so that a file manager that moves what it is given leaves the message's own files in
+// place. A file that can be neither linked nor copied is left out.
+QList<QUrl> filesForDragOut(const CElement& element, StripHost& host);
 
 } // namespace stripelements

@@ -242,6 +242,34 @@ TEST_F(StoryboardTest, DraggingAPageBehindTheLastMovesIt)
     EXPECT_EQ(m_host->commands, std::vector<unsigned>{32771}) << "the main window refreshes after a move";
 }
 
+TEST_F(StoryboardTest, FilesDraggedOutAreLinksSoThatAMoveLeavesTheMessagesOwn)
+{
+    makeThreePages();
+    QList<QUrl> offered;
+    m_host->dropDrag = [&offered](QMimeData& data) {
+        offered = data.urls();
+        return Qt::IgnoreAction;
+    };
+    CPageWnd& strip = page(0);
+    const QPoint inBand(strip.width() / 2, 10);
+    mouse(strip, QEvent::MouseButtonPress, inBand);
+    mouse(strip, QEvent::MouseMove, inBand + QPoint(2, 0));
+    mouse(strip, QEvent::MouseButtonRelease, inBand + QPoint(2, 0));
+
+    const QDir temporary(tempFolder());
+    ASSERT_EQ(offered.size(), pageElement(0)->GetChildCount()) << "the picture and the text's file";
+    for (int i = 0; i < offered.size(); ++i) {
+        const QString own = temporary.filePath(pageElement(0)->GetChildAt(i)->GetAttribute(ElementAttribute::Src));
+        const QFileInfo link(offered[i].toLocalFile());
+        EXPECT_EQ(link.fileName(), QFileInfo(own).fileName());
+        EXPECT_NE(link.absolutePath(), QFileInfo(own).absolutePath());
+        EXPECT_EQ(link.size(), QFileInfo(own).size());
+        ASSERT_TRUE(QFile::rename(link.filePath(), temporary.filePath(QStringLiteral("moved-away%1").arg(i))))
+            << "as a file manager moves it";
+        EXPECT_TRUE(QFileInfo::exists(own)) << "the message's own file stays";
+    }
+}
+
 TEST_F(StoryboardTest, PrivateDropsMoveOnlyThisComposersElementsAndNeverIntoThemselves)
 {
     makeThreePages();

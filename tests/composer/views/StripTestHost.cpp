@@ -47,6 +47,12 @@ void StripTestHost::openMessageFile(const QString& path)
         Qt::QueuedConnection);
 }
 
+QString StripTestHost::newDragFolder()
+{
+    m_dragFolder = std::make_unique<QTemporaryDir>();
+    return m_dragFolder->isValid() ? m_dragFolder->path() : QString();
+}
+
 Qt::DropAction StripTestHost::runDrag(QWidget*, std::unique_ptr<QMimeData> data)
 {
     ++drags;

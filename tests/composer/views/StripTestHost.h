@@ -8,7 +8,10 @@
 #include "composer/views/StripHost.h"
 #include "platform/resources/ResourceModule.h"
 
+#include <QTemporaryDir>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +31,7 @@ public:
     void openMessageFile(const QString& path) override;
     void mainWindowCommand(unsigned id) override { commands.push_back(id); }
     void selectAdjacentPage(bool previous) override { adjacent.push_back(previous); }
+    QString newDragFolder() override;
     Qt::DropAction runDrag(QWidget* source, std::unique_ptr<QMimeData> data) override;
 
     bool rightToLeft = false;
@@ -42,6 +46,7 @@ public:
 
 private:
     CMMSController* m_document;
+    std::unique_ptr<QTemporaryDir> m_dragFolder;
     QString m_temporaryFolder;
     std::uint32_t m_senderId;
     std::optional<ResourceModule> m_language;
