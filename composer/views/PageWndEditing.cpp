@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 
 using namespace stripelements;
 using namespace stripgeometry;
@@ -131,10 +132,17 @@ void CPageWnd::SetElementTime(CElement* element, int left, int right)
 {
     if (!element)
         return;
-    element->SetTime(TimeAttribute::Begin, Milliseconds(m_scale.toMilliseconds(left)));
-    element->SetTime(TimeAttribute::End, Milliseconds(m_scale.toMilliseconds(right)));
-    element->SetTime(TimeAttribute::Dur, TimeValue{});
-    if (CMMSController* doc = document())
+    const std::array<std::pair<TimeAttribute, TimeValue>, 3> times{{
+        {TimeAttribute::Begin, Milliseconds(m_scale.toMilliseconds(left))},
+        {TimeAttribute::End, Milliseconds(m_scale.toMilliseconds(right))},
+        {TimeAttribute::Dur, TimeValue{}},
+    }};
+    // A drag that could not move or stretch the bar leaves the message as it was.
+    const bool changed = std::any_of(times.begin(), times.end(),
+                                     [element](const auto& time) { return timeOf(*element, time.first) != time.second; });
+    for (const auto& [id, value] : times)
+        element->SetTime(id, value);
+    if (CMMSController* doc = document(); doc && changed)
         doc->SetModifiedFlag(true);
 }
 

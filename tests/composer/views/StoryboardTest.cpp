@@ -176,6 +176,9 @@ TEST_F(StoryboardTest, ResizingAndMovingABarWritesItsTimes)
     // Never past the page's end.
     dragBy(strip, QPoint(strip.barRect(0).left() + 3, bar.center().y()), 2000);
     EXPECT_EQ(strip.barRect(0).right() + 1, strip.width());
+    m_document->SetModifiedFlag(false);
+    dragBy(strip, QPoint(strip.barRect(0).left() + 3, bar.center().y()), 2000);
+    EXPECT_FALSE(m_document->IsModified()) << "a bar at the page's end cannot move further";
 
     // Pulled past the minimum, it keeps 10 px.
     const QRect moved = strip.barRect(0);
