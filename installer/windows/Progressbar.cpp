@@ -109,10 +109,18 @@ void CProgressbar::Paint(QPainter& painter)
     const QPoint origin = g_bWebUpdateBarLayout ? kWebUpdateOrigin : QPoint(0, 0);
     const long long track = std::max(0, width - start.width());
     const int fill = m_range == 0 ? 0 : static_cast<int>(m_position * track / m_range);
+    painter.save();
+    if (g_bLayoutRTL) {
+        // Drawn mirrored, as a mirrored device context would draw it: the bar fills from its
+        // right end, and its start piece faces outwards.
+        painter.translate(2 * origin.x() + width, 0);
+        painter.scale(-1, 1);
+    }
     painter.drawImage(QRect(origin, QSize(width, height)), bestBitmap(*m_background));
     painter.drawImage(origin, start);
     if (fill > 0)
         painter.drawImage(QRect(origin + QPoint(start.width(), 0), QSize(fill, height)), bestBitmap(*m_highlight));
+    painter.restore();
 }
 
 bool CProgressbar::WindowProc(QEvent* event)

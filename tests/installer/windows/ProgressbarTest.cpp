@@ -115,6 +115,29 @@ TEST_F(Progressbars, FillGrowsWithThePosition)
     EXPECT_NE(half.pixel(end), full.pixel(end));
 }
 
+TEST_F(Progressbars, RightToLeftTheBarFillsFromItsRightEnd)
+{
+    const auto paint = [this](bool rightToLeft) {
+        CProgressbar bar(&m_page, 7);
+        bar.SetPos(125);
+        QImage canvas(bar.GetClientWidth(), bar.GetClientHeight(), QImage::Format_RGB32);
+        g_bLayoutRTL = rightToLeft;
+        {
+            QPainter painter(&canvas);
+            bar.Paint(painter);
+        }
+        g_bLayoutRTL = false;
+        return canvas;
+    };
+    const QImage leftToRight = paint(false);
+    const QImage rightToLeft = paint(true);
+    rightToLeft.save(testsupport::outputPath(QStringLiteral("installer/windows/progressbar-quarter-rtl.png")));
+    EXPECT_EQ(rightToLeft, leftToRight.mirrored(true, false));
+    const int y = leftToRight.height() / 2;
+    EXPECT_NE(rightToLeft.pixel(leftToRight.width() - 20, y), rightToLeft.pixel(20, y))
+        << "filled at the right end only";
+}
+
 TEST_F(Progressbars, WebUpdateLayoutPaintsAtThePanelsPlace)
 {
     CProgressbar bar(&m_page, 7);
