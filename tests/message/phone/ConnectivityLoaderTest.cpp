@@ -140,7 +140,9 @@ TEST_F(ConnectivityLoaderTest, CountsUsersAndStopsWatchingWithTheLast)
     EXPECT_FALSE(loader.isLoaded());
     EXPECT_EQ(loader.SXAPI_Terminate(0), SxNotInitialised);
 
-    EXPECT_EQ(threadCount(), threadsBefore) << "a watcher still runs after the last termination";
+    // Other threads of the process may end meanwhile, never start: the count may only fall.
+    EXPECT_TRUE(eventually([&] { return threadCount() <= threadsBefore; }))
+        << "a watcher still runs after the last termination";
     const NamedEvent removal(ConnectivityLoader::kRemovalEventName);
     ASSERT_TRUE(removal.set());
     EXPECT_TRUE(removal.isSet());

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 namespace {
 
 std::unique_ptr<CElement> MakeElement(ElementKind kind, std::optional<TimeValue> begin = {},
@@ -71,6 +74,26 @@ TEST(ElementAttributes, OutOfRangeIndexesAndIdsChangeNothing)
     element.SetTime(static_cast<TimeAttribute>(105), Milliseconds(5));
     for (int id = 100; id <= 104; ++id)
         EXPECT_FALSE(TimeOf(element, static_cast<TimeAttribute>(id)).IsSet()) << id;
+}
+
+// Three attributes are kept inline and the rest beside them: random sets and clears over all
+// ten must read back as a plain array of them would.
+TEST(ElementAttributes, AnyMixOfSetAndClearedAttributesReadsBack)
+{
+    std::mt19937 random(11);
+    CElement element;
+    std::array<QString, kElementAttributeCount> expected;
+    for (int step = 0; step < 3000; ++step) {
+        const auto slot = static_cast<int>(random() % kElementAttributeCount);
+        const QString text = random() % 3 == 0 ? QString() : QStringLiteral("v%1").arg(step);
+        element.SetAttribute(static_cast<ElementAttribute>(slot), text);
+        expected[static_cast<std::size_t>(slot)] = text;
+        for (int i = 0; i < kElementAttributeCount; ++i) {
+            const QString& read = element.GetAttribute(static_cast<ElementAttribute>(i));
+            ASSERT_EQ(read, expected[static_cast<std::size_t>(i)]) << "slot " << i << " at step " << step;
+            ASSERT_EQ(read.isNull(), expected[static_cast<std::size_t>(i)].isNull()) << "slot " << i << " at step " << step;
+        }
+    }
 }
 
 TEST(ElementDuration, FollowsTimingOrChildren)
