@@ -497,8 +497,14 @@ void CPageWnd::DrawElement(QPainter& painter) const
     if (!m_thumbnail.isNull()) {
         painter.save();
         painter.setClipRect(QRect(r.left() + 1, m_header.height() + 1, r.width() - 2, m_thumbnail.height()));
-        drawUpright(painter, m_thumbnailRect.translated(0, 1),
-                    [&](const QRect& area) { painter.drawImage(area.topLeft(), m_thumbnail); });
+        // A tile narrower than the thumbnail shows all of it, smaller, rather than its middle.
+        const int room = std::max(r.width() - 2, 1);
+        QRect shown = m_thumbnailRect.translated(0, 1);
+        if (m_thumbnail.width() > room) {
+            shown.setSize(m_thumbnail.size().scaled(room, m_thumbnail.height(), Qt::KeepAspectRatio));
+            shown.moveLeft(r.left() + 1);
+        }
+        drawUpright(painter, shown, [&](const QRect& area) { painter.drawImage(area, m_thumbnail); });
         painter.restore();
         const int below = m_thumbnailRect.bottom() + 2;
         painter.drawLine(r.left(), below, r.right(), below);
