@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -136,11 +137,12 @@ struct Timings {
 std::array<Timings, 3> MeasureSizes(const std::array<int, 3>& pages, Ids ids)
 {
     constexpr int kRounds = 7;
+    constexpr double kUnmeasured = std::numeric_limits<double>::infinity();
     struct Size {
         Size(int count, Ids ids) : fixture(count, ids) {}
         Fixture fixture;
         CSmilDocument target;
-        Timings best{1e300, 1e300};
+        Timings best{kUnmeasured, kUnmeasured};
     };
     std::vector<std::unique_ptr<Size>> sizes;
     for (const int count : pages)

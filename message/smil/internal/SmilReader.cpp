@@ -236,7 +236,7 @@ void SmilReader::ReadElementAttributes(std::span<const XmlAttribute> attributes,
                 element.SetFill(FillMode::Remove);
         }
     }
-    const QString region = element.GetAttribute(ElementAttribute::Region);
+    const QString& region = element.GetAttribute(ElementAttribute::Region);
     if (!region.isNull())
         element.SetRegion(m_owner.FindRegion(region));
 }

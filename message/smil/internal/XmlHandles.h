@@ -5,7 +5,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
 
 #include <memory>
 
@@ -20,10 +19,5 @@ struct XmlParserFree {
     void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 using XmlParserPtr = std::unique_ptr<xmlParserCtxt, XmlParserFree>;
-
-struct XmlBufferFree {
-    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
-};
-using XmlBufferPtr = std::unique_ptr<xmlBuffer, XmlBufferFree>;
 
 } // namespace smil::internal

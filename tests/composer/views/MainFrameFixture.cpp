@@ -61,6 +61,7 @@ void MainFrameFixture::start(const QStringList& arguments, bool rightToLeft)
     env.programPath = QStringLiteral(ZINTRO_PROGRAM_DIR "/Zintro");
     env.tempRoot = temp.path();
     env.arguments = arguments;
+    env.shell = shell;
     env.runModal = [this](QDialog& dialog) { return modal ? modal(dialog) : 2; };
     env.makeDocumentTemplate = [this](CZintroApp& owner) {
         auto made = std::make_unique<MainDocumentTemplate>(owner);

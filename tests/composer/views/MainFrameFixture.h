@@ -56,6 +56,8 @@ protected:
     mb::Answer answer = mb::No;
     // Answers the application's small dialogs; empty: every one is cancelled.
     std::function<int(QDialog&)> modal;
+    // The desktop registration the composer uses; null: its own.
+    ShellRegistration* shell = nullptr;
     std::unique_ptr<CZintroApp> app;
     MainDocumentTemplate* documentTemplate = nullptr;
 };

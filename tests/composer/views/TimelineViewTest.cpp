@@ -11,20 +11,16 @@
 #include "message/mms/MMSCodec2.h"
 #include "message/mms/MMSHeader.h"
 #include "message/mms/MultipartContainer.h"
-#include "platform/registry/Registry.h"
 #include "platform/suite/KFileDialog.h"
 #include "platform/suite/MessageBox.h"
 #include "tests/composer/views/MainFrameFixture.h"
 #include "tests/message/mms/SampleMessage.h"
 #include "tests/message/mms/TsharkCapture.h"
-#include "tests/platform/registry/RegistryRoot.h"
-#include "tests/support/TestPaths.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,56 +29,18 @@
 
 namespace {
 
-void writeMachine(const QString& path, const QString& name, const QString& text)
-{
-    RegKey key;
-    ASSERT_EQ(RegKey::create(RegHive::LocalMachine, path, key), RegResult::Success);
-    ASSERT_EQ(key.setValue(name, RegValue::string(text)), RegResult::Success);
-}
-
-class TimelineViewTest : public ::testing::Test {
+// The main view's tests start the composer as the main window's do, and wait until its window
+// is active, as the fields' focus needs.
+class TimelineViewTest : public MainFrameFixture {
 protected:
-    void SetUp() override
-    {
-        writeMachine(QStringLiteral("SOFTWARE\\Orbisk\\Installation"), QStringLiteral("UIManufacturer"),
-                     QStringLiteral("Kavex"));
-        writeMachine(QStringLiteral("SOFTWARE\\Kavex\\Orbisk"), QStringLiteral("Current Language"), QStringLiteral("ENG"));
-        writeMachine(QStringLiteral("SOFTWARE\\Kavex\\Orbisk"), QStringLiteral("Current Resource"), QStringLiteral("Standard"));
-        setMessageBoxAnswerer([this](const MessageBoxRequest& r) {
-            boxes << r.text;
-            return int(mb::No);
-        });
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        setMessageBoxAnswerer({});
-        g_bRightToLeft = false;
-    }
-
     void start(bool rightToLeft = false)
     {
-        AppEnvironment env;
-        env.programPath = QStringLiteral(ZINTRO_PROGRAM_DIR "/Zintro");
-        env.tempRoot = temp.path();
-        env.shell = shell;
-        env.runModal = [this](QDialog& dialog) { return runModal ? runModal(dialog) : 2; };
-        env.makeDocumentTemplate = [this](CZintroApp& owner) {
-            auto made = std::make_unique<MainDocumentTemplate>(owner);
-            documentTemplate = made.get();
-            return made;
-        };
-        app = std::make_unique<CZintroApp>(std::move(env));
-        g_bRightToLeft = rightToLeft;
-        ASSERT_TRUE(app->InitInstance()) << boxes.join(u'\n').toStdString();
+        MainFrameFixture::start({}, rightToLeft);
         ASSERT_NE(documentTemplate->view(), nullptr);
         documentTemplate->frame()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(documentTemplate->frame()));
     }
     CTimelineView& view() const { return *documentTemplate->view(); }
-    CMMSController& document() const { return *documentTemplate->document(); }
 
     // A received message: From, and To and Cc as given.
     QString receivedMessage(const QString& name, const QStringList& to, const QStringList& cc)
@@ -102,21 +60,6 @@ protected:
         EXPECT_EQ(CMMSCodec2().WriteFile(path, header, parts), CodecResult::Success);
         return path;
     }
-
-    void screenshot(const QString& name)
-    {
-        EXPECT_TRUE(documentTemplate->frame()->grab().save(testsupport::outputPath(QStringLiteral("composer/") + name)));
-    }
-
-    ShippedPhoneModels models;
-    RegistryRoot registryRoot;
-    QTemporaryDir temp;
-    QTemporaryDir files;
-    QStringList boxes;
-    ShellRegistration* shell = nullptr;
-    std::function<int(QDialog&)> runModal;
-    std::unique_ptr<CZintroApp> app;
-    MainDocumentTemplate* documentTemplate = nullptr;
 };
 
 // A registration that answers as told and records what it is asked to do.
@@ -331,7 +274,7 @@ TEST_F(TimelineViewTest, FileAssociationDialogChangesTheBindingOnlyWhenTheCheckC
     FakeShell fake;
     shell = &fake;
     bool toggle = true;
-    runModal = [&](QDialog& dialog) {
+    modal = [&](QDialog& dialog) {
         if (auto* check = dialog.findChild<QCheckBox*>(); check && toggle)
             check->setChecked(!check->isChecked());
         return int(QDialog::Accepted);
