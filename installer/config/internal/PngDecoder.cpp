@@ -137,6 +137,24 @@ bool convertRows(png_structp png, png_infop info, const PixelLayout& layout, Dec
     return true;
 }
 
+// True when every chunk up to IEND lies inside the file. libpng allocates a chunk's whole
+// declared length before it reads the data, so a length no file of this size can hold would
+// claim gigabytes for a few bytes.
+bool chunksFit(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kFrameBytes = 12; // length, type, CRC
+    std::size_t at = kSignatureSize;
+    while (size - at >= kFrameBytes) {
+        const std::size_t length = png_get_uint_32(data + at);
+        if (length > size - at - kFrameBytes)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += kFrameBytes + length;
+    }
+    return true; // a file cut short fails in the decode itself
+}
+
 } // namespace
 
 std::optional<std::size_t> pictureBytes(int width, int height)
@@ -150,7 +168,7 @@ std::optional<std::size_t> pictureBytes(int width, int height)
 
 std::optional<DecodedPicture> decodePng(const std::uint8_t* data, std::size_t size)
 {
-    if (!data || size < kSignatureSize || png_sig_cmp(data, 0, kSignatureSize) != 0)
+    if (!data || size < kSignatureSize || png_sig_cmp(data, 0, kSignatureSize) != 0 || !chunksFit(data, size))
         return std::nullopt;
     PngReadHandles handles;
     if (!handles.isValid())

@@ -145,6 +145,13 @@ TEST(SkinImage, OversizedHeaderIsRefusedBeforeAllocating)
     CSkinImage image;
     EXPECT_FALSE(load(image, png));
     EXPECT_FALSE(image.SetDib(100000, 100000, png.data(), CSkinImage::Picture, 0));
+
+    // An ancillary chunk behind the header that claims 1.9 GB of a file of a few bytes: libpng
+    // would allocate it all before reading.
+    ByteVector claim = writePng({1, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3}}, {}});
+    const ByteVector chunk = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 0, 0, 0, 0};
+    claim.insert(claim.begin() + 33, chunk.begin(), chunk.end()); // behind signature and IHDR
+    EXPECT_FALSE(load(image, claim));
 }
 
 TEST(SkinImage, LoadingAPictureWithoutAlphaDropsTheOldMask)
